@@ -1,0 +1,59 @@
+#pragma once
+// A DataWindow value: null or one typed item. Null differs from an empty text.
+#include "decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <cstdint>
+#include <variant>
+
+namespace kelo {
+
+enum class ValueType { Null, Boolean, Long, Decimal, Real, String, Date, DateTime, Time };
+
+class Value {
+public:
+    Value() = default; // null
+    static Value null() { return Value(); }
+    static Value boolean(bool b) { Value v; v.data_ = b; return v; }
+    static Value fromLong(std::int32_t n) { Value v; v.data_ = n; return v; }
+    static Value fromDecimal(const Decimal& d) { Value v; v.data_ = d; return v; }
+    static Value real(double d) { Value v; v.data_ = d; return v; }
+    static Value string(const QString& s) { Value v; v.data_ = s; return v; }
+    static Value date(const QDate& d) { Value v; v.data_ = d; return v; }
+    static Value dateTime(const QDateTime& d) { Value v; v.data_ = d; return v; }
+    static Value time(const QTime& t) { Value v; v.data_ = t; return v; }
+
+    ValueType type() const { return static_cast<ValueType>(data_.index()); }
+    bool isNull() const { return type() == ValueType::Null; }
+    bool isNumber() const;  // Long, Decimal or Real
+    bool isString() const { return type() == ValueType::String; }
+
+    // Conversions; null gives 0 / "" / invalid. Strings holding numbers convert.
+    bool toBool() const;
+    std::int32_t toLong() const;
+    double toReal() const;
+    Decimal toDecimal() const;
+    QDate toDate() const;
+    QDateTime toDateTime() const;
+    QTime toTime() const;
+    // General text form: numbers without a format (0 -> "0", 12.5 -> "12.5",
+    // real 30 -> "30"), dates "yyyy-mm-dd", datetimes "yyyy-mm-dd hh:mm:ss",
+    // times "hh:mm:ss", booleans "true"/"false". Null gives "".
+    QString toString() const;
+
+    // Exact comparison for sort and equality; numbers of any kind compare by value.
+    // Returns -1/0/1; null compares below everything (callers decide null logic).
+    friend int compare(const Value& a, const Value& b);
+    friend bool operator==(const Value& a, const Value& b);
+
+private:
+    std::variant<std::monostate, bool, std::int32_t, Decimal, double, QString, QDate, QDateTime, QTime> data_;
+
+public:
+    template <class T> const T* get() const { return std::get_if<T>(&data_); }
+};
+
+} // namespace kelo

@@ -1,0 +1,64 @@
+#pragma once
+// The expression language of filters, computed fields, sort keys, find and Evaluate.
+// A text is parsed once into a tree; the tree is evaluated per row.
+#include "core/value.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace kelo {
+
+// What an expression may name: columns and computed fields of one view, resolved
+// to indexes at parse time, and per-row access at evaluation time.
+class ExprScope {
+public:
+    virtual ~ExprScope() = default;
+    // Index of a column or computed field by name (case-insensitive), -1 if unknown.
+    virtual int indexOf(const QString& name) const = 0;
+};
+
+class ExprRow {
+public:
+    virtual ~ExprRow() = default;
+    virtual Value value(int index) const = 0;            // item of the current row
+    virtual QString lookupDisplay(int index) const = 0;  // shown text of a drop-down column
+    virtual long rowNumber() const = 0;                  // 1-based, for getrow()
+};
+
+class ExprNode;
+
+class Expression {
+public:
+    Expression();
+    ~Expression();
+    Expression(Expression&&) noexcept;
+    Expression& operator=(Expression&&) noexcept;
+
+    // Parses `text` against `scope`. On failure ok() is false and error() says why.
+    static Expression parse(const QString& text, const ExprScope& scope);
+
+    bool ok() const { return root_ != nullptr; }
+    const QString& error() const { return error_; }
+    const QString& text() const { return text_; }
+    // Column/computed indexes the expression reads (for dependency order of computed fields).
+    const QList<int>& references() const { return refs_; }
+
+    // Evaluates for one row. Errors at run time (a bad conversion) give null.
+    Value evaluate(const ExprRow& row) const;
+    // Filter truth: true only when the value is a true boolean (null is not true).
+    bool test(const ExprRow& row) const;
+
+private:
+    std::shared_ptr<const ExprNode> root_;
+    QString error_;
+    QString text_;
+    QList<int> refs_;
+};
+
+// Quoting for literals: the one escape rule of the language (a quote inside a literal
+// is preceded by a tilde: ~' and ~"). quoteString("it's") == "'it~'s'".
+QString quoteString(const QString& s, QChar quote = QLatin1Char('\''));
+
+} // namespace kelo
