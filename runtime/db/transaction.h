@@ -4,10 +4,12 @@
 // open from the first statement until COMMIT or ROLLBACK.
 #include "core/value.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kelo {
 
@@ -59,6 +61,7 @@ public:
 private:
     long fail(const QString& text);
     sqlite3* db_ = nullptr;
+    QHash<QString, sqlite3_stmt*> statements_; // prepared once per statement text
 };
 
 } // namespace kelo
