@@ -1,0 +1,90 @@
+#pragma once
+// The process object: runs the application object's handlers and the event loop, and keeps
+// the list of open windows (each window registers itself when it opens and leaves when it
+// closes; see window.h).
+#include "message.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QEventLoop;
+
+namespace kelo {
+
+class Window;
+
+class Application {
+public:
+    static Application& instance();
+
+    // Installs the font substitutions, runs create and open (as handlers), then the event loop
+    // until the last top-level window has closed or halt() is called; then destroy. When open
+    // leaves no window open, the loop is not entered. Returns the exit code (0 unless halt or
+    // setExitCode said otherwise). Not re-entrant.
+    int start(std::function<void()> create, std::function<void()> open, std::function<void()> destroy);
+
+    // Closes every window at once without asking (no closequery or close handler runs), then
+    // runs the open handler given to start again. Inside a handler, the running handlers end
+    // after it (the caller's code after restart() does not run). The shell disconnects its
+    // own transaction before calling this.
+    void restart();
+
+    // Ends the application at once: every window goes without any of its handlers running,
+    // the event loop ends and start() returns exitCode. Inside a handler the running
+    // handlers end too.
+    void halt(int exitCode = 0);
+
+    void setExitCode(int code) { exitCode_ = code; }
+    int exitCode() const { return exitCode_; }
+    bool halted() const { return halted_; }
+    // True while start() runs.
+    bool running() const { return running_; }
+    // Bumped by restart and halt: code waiting in a modal loop checks it to know the world moved on.
+    int generation() const { return generation_; }
+
+    void setAppName(const QString& name) { appname_ = name; }
+    QString appname() const { return appname_; }
+
+    // The message object in use. Before setMessage (or after setMessage(nullptr)) a private one.
+    void setMessage(Message* m) { message_ = m; }
+    Message& message() { return message_ ? *message_ : ownMessage_; }
+
+    // Open windows, in opening order (sheets included).
+    QList<Window*> windows() const { return windows_; }
+    // The active window: the active sheet of the active frame, or the active top-level window.
+    Window* activeWindow() const { return active_; }
+
+    // --- used by Window ---
+    void windowOpened(Window* w);
+    void windowClosed(Window* w);
+    // Makes w the active window, running deactivate on the previous one and activate on w
+    // when it changes. Null is ignored.
+    void setActive(Window* w);
+    // Forgets w as the active window without running anything (it is going away).
+    void forgetActive(Window* w);
+
+private:
+    Application();
+    void closeAll();
+    void quitIfNoWindow();
+    bool hasTopLevel() const;
+
+    QList<Window*> windows_;
+    Window* active_ = nullptr;
+    Message* message_ = nullptr;
+    Message ownMessage_;
+    QString appname_;
+    std::function<void()> open_;
+    QEventLoop* loop_ = nullptr;
+    int exitCode_ = 0;
+    int generation_ = 0;
+    bool halted_ = false;
+    bool running_ = false;
+    bool closingAll_ = false;
+};
+
+// Shorthand for Application::instance().message(): the `message` object.
+inline Message& message() { return Application::instance().message(); }
+
+} // namespace kelo
