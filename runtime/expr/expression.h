@@ -16,6 +16,7 @@ class ExprScope {
 public:
     virtual ~ExprScope() = default;
     // Index of a column or computed field by name (case-insensitive), -1 if unknown.
+    // Column numbers are asked for as "#3"; a scope that knows them may answer.
     virtual int indexOf(const QString& name) const = 0;
 };
 
@@ -60,5 +61,8 @@ private:
 // Quoting for literals: the one escape rule of the language (a quote inside a literal
 // is preceded by a tilde: ~' and ~"). quoteString("it's") == "'it~'s'".
 QString quoteString(const QString& s, QChar quote = QLatin1Char('\''));
+// The inverse on a literal's inner text (quotes already removed): ~' ~" and ~~ become
+// ' " and ~; any other tilde stays. unescapeString("it~'s") == "it's".
+QString unescapeString(const QString& body);
 
 } // namespace kelo
