@@ -17,6 +17,7 @@ class Value {
 public:
     Value() = default; // null
     static Value null() { return Value(); }
+    // clang-format off
     static Value boolean(bool b) { Value v; v.data_ = b; return v; }
     static Value fromLong(std::int32_t n) { Value v; v.data_ = n; return v; }
     static Value fromDecimal(const Decimal& d) { Value v; v.data_ = d; return v; }
@@ -25,13 +26,17 @@ public:
     static Value date(const QDate& d) { Value v; v.data_ = d; return v; }
     static Value dateTime(const QDateTime& d) { Value v; v.data_ = d; return v; }
     static Value time(const QTime& t) { Value v; v.data_ = t; return v; }
+    // clang-format on
 
     ValueType type() const { return static_cast<ValueType>(data_.index()); }
     bool isNull() const { return type() == ValueType::Null; }
-    bool isNumber() const;  // Long, Decimal or Real
+    bool isNumber() const; // Long, Decimal or Real
     bool isString() const { return type() == ValueType::String; }
 
-    // Conversions; null gives 0 / "" / invalid. Strings holding numbers convert.
+    // Conversions; null gives 0 / "" / invalid. Strings holding numbers convert
+    // (a string that is not a number gives 0). Reals and decimals become longs
+    // rounded half away from zero, saturating at the long range. Strings convert to
+    // dates as "yyyy-mm-dd", datetimes as "yyyy-mm-dd hh:mm:ss", times as "hh:mm:ss".
     bool toBool() const;
     std::int32_t toLong() const;
     double toReal() const;
@@ -41,11 +46,16 @@ public:
     QTime toTime() const;
     // General text form: numbers without a format (0 -> "0", 12.5 -> "12.5",
     // real 30 -> "30"), dates "yyyy-mm-dd", datetimes "yyyy-mm-dd hh:mm:ss",
-    // times "hh:mm:ss", booleans "true"/"false". Null gives "".
+    // times "hh:mm:ss", booleans "true"/"false". Null gives "". Reals use their
+    // shortest round-trip digits, without exponent between 1e-9 and 1e21.
     QString toString() const;
 
-    // Exact comparison for sort and equality; numbers of any kind compare by value.
+    // Exact comparison for sort and equality; numbers of any kind compare by value
+    // (a real is taken at its shortest round-trip decimal, so real 0.1 equals decimal 0.1).
+    // Texts compare by code unit, case-sensitive; a date equals a datetime at its midnight.
     // Returns -1/0/1; null compares below everything (callers decide null logic).
+    // Values of unrelated kinds order by kind: null < boolean < number < string
+    // < date and datetime < time.
     friend int compare(const Value& a, const Value& b);
     friend bool operator==(const Value& a, const Value& b);
 

@@ -1,0 +1,60 @@
+#include "core/format.h"
+
+#include <gtest/gtest.h>
+
+using kelo::Decimal;
+using kelo::formatValue;
+using kelo::Value;
+
+TEST(Format, Table)
+{
+    const QDateTime dt(QDate(2024, 3, 5), QTime(7, 8, 9));
+    struct Case {
+        Value v;
+        const char* format;
+        const char* out;
+    } cases[] = {
+        {Value::real(1234.565), "0.00", "1234.57"},
+        {Value::fromDecimal(Decimal(-1234565, 3)), "0.00", "-1234.57"},
+        {Value::fromDecimal(Decimal(-4, 3)), "0.00", "0.00"},
+        {Value::fromDecimal(Decimal(1234567891, 2)), "#,##0.00", "12,345,678.91"},
+        {Value::fromLong(-1234567), "#,##0", "-1,234,567"},
+        {Value::fromLong(999), "#,##0", "999"},
+        {Value::fromLong(0), "0", "0"},
+        {Value::fromLong(0), "#,##0.00", "0.00"},
+        {Value::real(2.5), "0", "3"},
+        {Value::real(-2.5), "0", "-3"},
+        {Value::real(12.25), "0.0", "12.3"},
+        {Value::fromDecimal(Decimal(5, 1)), ".00", ".50"},
+        {Value::fromLong(-5), "0.00;(0.00)", "(5.00)"},
+        {Value::fromLong(5), "0.00;(0.00)", "5.00"},
+        {Value::fromLong(7), "0.00元", "7.00元"},
+        {Value::real(1.5), "0.##", "1.5"},
+        {Value::fromDecimal(Decimal(1250, 2)), "[general]", "12.5"},
+        {Value::fromDecimal(Decimal(1250, 2)), "[General]", "12.5"},
+        {Value::fromDecimal(Decimal(1250, 2)), "", "12.5"},
+        {Value::string(QStringLiteral("秘密")), "*********", "*********"},
+        {Value::fromLong(3), "***", "***"},
+        {Value::string(QStringLiteral("12.345")), "0.00", "12.345"},
+        {Value::string(QStringLiteral("张三")), "[general]", "张三"},
+        {Value::date(QDate(2024, 3, 5)), "yyyy-mm-dd", "2024-03-05"},
+        {Value::date(QDate(2024, 3, 5)), "yyyymmdd", "20240305"},
+        {Value::date(QDate(2024, 3, 5)), "yy/m/d", "24/3/5"},
+        {Value::date(QDate(2024, 3, 5)), "yyyy年mm月dd日", "2024年03月05日"},
+        {Value::dateTime(dt), "yyyymmdd hhmmss", "20240305 070809"},
+        {Value::dateTime(dt), "yyyy-mm-dd hh:mm:ss", "2024-03-05 07:08:09"},
+        {Value::dateTime(dt), "[general]", "2024-03-05 07:08:09"},
+        {Value::time(QTime(23, 4, 5)), "hhmmss", "230405"},
+        {Value::time(QTime(23, 4, 5)), "hh:mm:ss", "23:04:05"},
+        {Value::time(QTime(23, 4, 5)), "mm:ss", "04:05"},
+        {Value::date(QDate(2024, 3, 5)), "0.00", "2024-03-05"},
+        {Value::fromLong(12), "yyyy", "12"},
+        {Value::fromLong(12), "abc", "12"},
+        {Value(), "0.00", ""},
+        {Value(), "*********", ""},
+        {Value(), "yyyy-mm-dd", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatValue(c.v, QString::fromUtf8(c.format)), QString::fromUtf8(c.out))
+            << c.format << " <- " << c.v.toString().toStdString();
+}
