@@ -5,6 +5,7 @@
 
 #include "support/testutil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -212,7 +213,14 @@ TEST(Setup, DemoDataIsPlausible)
 // The real tool, its password on standard input.
 class SetupTool : public ::testing::Test {
 protected:
-    QString tool() const { return qEnvironmentVariable("KELO_BINARY_DIR") + "/tools/setup/kelo-setup"; }
+    // From KELO_BINARY_DIR, else beside this test binary's folder in the same build.
+    QString tool() const
+    {
+        QString build = qEnvironmentVariable("KELO_BINARY_DIR");
+        if (build.isEmpty())
+            build = QCoreApplication::applicationDirPath() + "/..";
+        return build + "/tools/setup/kelo-setup";
+    }
 
     int run(const QStringList& args, const QByteArray& input, QByteArray* out = nullptr, QByteArray* err = nullptr)
     {
@@ -234,8 +242,7 @@ protected:
 
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("KELO_BINARY_DIR") || !QFileInfo(tool()).isExecutable())
-            GTEST_SKIP() << "KELO_BINARY_DIR does not name a build with kelo-setup";
+        ASSERT_TRUE(QFileInfo(tool()).isExecutable()) << qPrintable(tool()) << " is not built";
     }
 
     kelo::test::TempHome home; // the child inherits $HOME and $XDG_CONFIG_HOME
