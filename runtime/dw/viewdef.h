@@ -7,44 +7,73 @@
 //   "style": "tabular" | "grid" | "freeform" | "graph",
 //   "background": "white" | "buttonface" | "#rrggbb" | a colour code number,
 //   "bands": { "header": 76, "detail": 88, "summary": 0, "footer": 0 },
-//   "select": "SELECT ... WHERE a.\"年\" = :ks",   // absent for an external column set
-//   "arguments": [ { "name": "ks", "type": "number" } ],
-//   "update": { "table": "考勤信息", "key": ["id"], "columns": ["工资"] },  // absent: not updatable
-//   "sort": "sfgz D, 员工号 A",              // absent or "": no sort
+//   "select": "SELECT ... WHERE a.\"年\" = :ks",   // absent for an external
+//   column set "arguments": [ { "name": "ks", "type": "number" } ], "update": {
+//   "table": "考勤信息", "key": ["id"], "columns": ["工资"] },  // absent: not
+//   updatable "sort": "sfgz D, 员工号 A",              // absent or "": no sort
 //   "columns": [                               // in result-set order
 //     { "name": "员工号",                      // the column's name in the view
-//       "dbname": "考勤信息.员工号",           // table.column it comes from (absent for external)
-//       "type": "long",                        // type text: char(20), long, decimal(2), number ...
-//       "x": 9, "y": 8, "width": 384, "height": 72,
-//       "alignment": "left" | "right" | "center",
-//       "visible": true, "taborder": 10,       // taborder 0 = not editable by tabbing
+//       "dbname": "考勤信息.员工号",           // table.column it comes from
+//       (absent for external) "type": "long",                        // type
+//       text: char(20), long, decimal(2), number ... "x": 9, "y": 8, "width":
+//       384, "height": 72, "alignment": "left" | "right" | "center", "visible":
+//       true, "taborder": 10,       // taborder 0 = not editable by tabbing
 //       "format": "[general]",
-//       "initial": "30",                       // initial value text, absent = null
-//       "tag": "y",                            // absent = no tag ("?")
+//       "initial": "30",                       // initial value text, absent =
+//       null "tag": "y",                            // absent = no tag ("?")
 //       "border": "none" | "lowered" | "raised" | "box",
 //       "background": "transparent" | "white" | ...,
 //       "font": { "face": "宋体", "size": 10, "weight": 400 },
 //       "validationmsg": "…",
-//       "edit": { "style": "edit", "limit": 50, "password": false, "autoselect": true,
+//       "edit": { "style": "edit", "limit": 50, "password": false,
+//       "autoselect": true,
 //                 "displayonly": false }
-//             | { "style": "ddlb", "values": [ ["男", "男"], ["女", "女"] ], "allowedit": false,
+//             | { "style": "ddlb", "values": [ ["男", "男"], ["女", "女"] ],
+//             "allowedit": false,
 //                 "limit": 0 }                 // [display, data]
 //             | { "style": "dddw", "view": "d_yg", "displaycolumn": "员工姓名",
-//                 "datacolumn": "id", "percentwidth": 120, "lines": 10, "allowedit": false }
-//             | { "style": "radiobuttons", "columns": 2, "values": [ ["男", "男"], ["女", "女"] ] }
-//             | { "style": "checkbox", "text": "…", "on": "1", "off": "0" }
+//                 "datacolumn": "id", "percentwidth": 120, "lines": 10,
+//                 "allowedit": false }
+//             | { "style": "radiobuttons", "columns": 2, "values": [ ["男",
+//             "男"], ["女", "女"] ] } | { "style": "checkbox", "text": "…",
+//             "on": "1", "off": "0" }
 //     } ],
-//   "computes": [ { "name": "sfgz", "expression": " 工龄 *10 + 职务工资  *  上班天数  / 30",
-//                   "format": "0.00", "x": .., "y": .., "width": .., "height": .., "alignment": "right",
-//                   "band": "detail", "visible": true } ],
-//   "texts": [ { "name": "员工号_t", "text": "员工号", "band": "header", "x": .., "y": .., "width": ..,
-//                "height": .., "alignment": "center", "border": "raised", "visible": true,
-//                "background": .., "font": { .. } } ],
+//   "computes": [ { "name": "sfgz", "expression": " 工龄 *10 + 职务工资  *
+//   上班天数  / 30",
+//                   "format": "0.00", "x": .., "y": .., "width": .., "height":
+//                   .., "alignment": "right", "band": "detail", "visible": true
+//                   } ],
+//   "texts": [ { "name": "员工号_t", "text": "员工号", "band": "header", "x":
+//   .., "y": .., "width": ..,
+//                "height": .., "alignment": "center", "border": "raised",
+//                "visible": true, "background": .., "font": { .. }, "tag": "…"
+//                } ],   // tag absent = "?"
 //   "graph": { "name": "gr_1", "type": 7, "category": "员工信息_员工姓名",
-//              "value": "考勤信息_上班天数", "series": "", "title": "员工出勤统计",
-//              "categoryaxis": "员工姓名", "valueaxis": "出勤天数", ... }
+//              "value": "考勤信息_上班天数", "series": "", "title":
+//              "员工出勤统计", "categoryaxis": "员工姓名", "valueaxis":
+//              "出勤天数", ... }
 // }
 // Positions and sizes are layout units.
+//
+// Rules the loader enforces (an error names the file and the field path, e.g.
+// "dw_kqgl.json: columns[3].edit.style: unknown edit style 'xx'"):
+// - every key shown above is optional except "name", "style", "columns[].name"
+// and
+//   "columns[].type", "computes[].name", "computes[].expression",
+//   "texts[].name";
+// - keys not shown above are refused, except inside "graph", where further keys
+// are kept
+//   in GraphDef::extra;
+// - strings are strings, numbers are integers, flags are true/false;
+// "background" may
+//   also be a number;
+// - column and computed field names are unique (case-insensitive) across both
+// lists;
+// - "alignment" is left/right/center, "border" none/lowered/raised/box, "band"
+//   header/detail/summary/footer;
+// - a "dddw" edit needs "view", "displaycolumn" and "datacolumn";
+// - "update.key" and "update.columns" name columns of the view.
+// Computed expressions are checked when a DataStore takes the definition.
 #include "core/coltype.h"
 
 #include <QJsonObject>
@@ -56,141 +85,146 @@
 namespace kelo {
 
 struct FontDef {
-    QString face = QStringLiteral("宋体");
-    int size = 10;       // points
-    int weight = 400;    // 400 normal, 700 bold
+  QString face = QStringLiteral("宋体");
+  int size = 10;    // points
+  int weight = 400; // 400 normal, 700 bold
 };
 
 struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
+  int x = 0, y = 0, width = 0, height = 0;
 };
 
 struct CodeItem {
-    QString display;
-    QString data;
+  QString display;
+  QString data;
 };
 
 struct EditStyle {
-    enum Style { Edit, DropDownList, DropDownDW, RadioButtons, CheckBox };
-    Style style = Edit;
-    int limit = 0;            // bytes (GBK); 0 = unlimited
-    bool password = false;
-    bool allowEdit = false;   // ddlb/dddw: free typing besides the list
-    bool autoSelect = true;
-    bool displayOnly = false;
-    QList<CodeItem> values;   // ddlb, radio buttons, checkbox (on/off as two items: on first)
-    QString dddwView;         // dddw: child view name
-    QString displayColumn;
-    QString dataColumn;
-    int percentWidth = 100;
-    int lines = 0;
-    int radioColumns = 1;
-    QString checkboxText;
-    QString styleText() const; // "edit", "ddlb", "dddw", "radiobuttons", "checkbox"
+  enum Style { Edit, DropDownList, DropDownDW, RadioButtons, CheckBox };
+  Style style = Edit;
+  int limit = 0; // bytes (GBK); 0 = unlimited
+  bool password = false;
+  bool allowEdit = false; // ddlb/dddw: free typing besides the list
+  bool autoSelect = true;
+  bool displayOnly = false;
+  QList<CodeItem>
+      values; // ddlb, radio buttons, checkbox (on/off as two items: on first)
+  QString dddwView; // dddw: child view name
+  QString displayColumn;
+  QString dataColumn;
+  int percentWidth = 100;
+  int lines = 0;
+  int radioColumns = 1;
+  QString checkboxText;
+  QString
+  styleText() const; // "edit", "ddlb", "dddw", "radiobuttons", "checkbox"
 };
 
 struct ColumnDef {
-    QString name;
-    QString dbName;           // "table.column", empty for external views
-    ColumnType type;
-    QString typeText;         // as written in the file
-    Geometry geometry;
-    QString alignment = QStringLiteral("left");
-    bool visible = true;
-    int tabOrder = 0;
-    QString format;
-    std::optional<QString> initial;
-    std::optional<QString> tag;
-    QString border = QStringLiteral("none");
-    QString background = QStringLiteral("transparent");
-    FontDef font;
-    QString validationMsg;
-    EditStyle edit;
+  QString name;
+  QString dbName; // "table.column", empty for external views
+  ColumnType type;
+  QString typeText; // as written in the file
+  Geometry geometry;
+  QString alignment = QStringLiteral("left");
+  bool visible = true;
+  int tabOrder = 0;
+  QString format;
+  std::optional<QString> initial;
+  std::optional<QString> tag;
+  QString border = QStringLiteral("none");
+  QString background = QStringLiteral("transparent");
+  FontDef font;
+  QString validationMsg;
+  EditStyle edit;
 };
 
 struct ComputeDef {
-    QString name;
-    QString expression;
-    QString format;
-    QString band = QStringLiteral("detail");
-    Geometry geometry;
-    QString alignment = QStringLiteral("right");
-    bool visible = true;
-    FontDef font;
+  QString name;
+  QString expression;
+  QString format;
+  QString band = QStringLiteral("detail");
+  Geometry geometry;
+  QString alignment = QStringLiteral("right");
+  bool visible = true;
+  FontDef font;
 };
 
 struct TextDef {
-    QString name;
-    QString text;
-    QString band = QStringLiteral("header");
-    Geometry geometry;
-    QString alignment = QStringLiteral("center");
-    QString border = QStringLiteral("none");
-    QString background = QStringLiteral("transparent");
-    bool visible = true;
-    FontDef font;
+  QString name;
+  QString text;
+  std::optional<QString> tag;
+  QString band = QStringLiteral("header");
+  Geometry geometry;
+  QString alignment = QStringLiteral("center");
+  QString border = QStringLiteral("none");
+  QString background = QStringLiteral("transparent");
+  bool visible = true;
+  FontDef font;
 };
 
 struct ArgumentDef {
-    QString name;
-    QString type; // "number", "string", "date" ...
+  QString name;
+  QString type; // "number", "string", "date" ...
 };
 
 struct UpdateDef {
-    QString table;
-    QStringList key;          // view column names
-    QStringList columns;      // view column names written on insert and update
+  QString table;
+  QStringList key;     // view column names
+  QStringList columns; // view column names written on insert and update
 };
 
 struct GraphDef {
-    QString name;
-    int type = 7;
-    QString category;         // column name
-    QString value;            // column name
-    QString series;           // empty = no series
-    QString title;
-    QString categoryAxis;
-    QString valueAxis;
-    FontDef titleFont;
-    FontDef axisFont;
-    int gap = 100;            // per cent of a bar's width
-    int overlap = 0;
-    QJsonObject extra;        // further attributes, kept as written
+  QString name;
+  int type = 7;
+  QString category; // column name
+  QString value;    // column name
+  QString series;   // empty = no series
+  QString title;
+  QString categoryAxis;
+  QString valueAxis;
+  FontDef titleFont;
+  FontDef axisFont;
+  int gap = 100; // per cent of a bar's width
+  int overlap = 0;
+  QJsonObject extra; // further attributes, kept as written
 };
 
 struct ViewDefinition {
-    QString name;
-    QString style = QStringLiteral("tabular");
-    QString background = QStringLiteral("white");
-    int headerHeight = 0, detailHeight = 0, summaryHeight = 0, footerHeight = 0;
-    QString select;           // empty = external column set
-    QList<ArgumentDef> arguments;
-    std::optional<UpdateDef> update;
-    QString sort;
-    QList<ColumnDef> columns;
-    QList<ComputeDef> computes;
-    QList<TextDef> texts;
-    std::optional<GraphDef> graph;
+  QString name;
+  QString style = QStringLiteral("tabular");
+  QString background = QStringLiteral("white");
+  int headerHeight = 0, detailHeight = 0, summaryHeight = 0, footerHeight = 0;
+  QString select; // empty = external column set
+  QList<ArgumentDef> arguments;
+  std::optional<UpdateDef> update;
+  QString sort;
+  QList<ColumnDef> columns;
+  QList<ComputeDef> computes;
+  QList<TextDef> texts;
+  std::optional<GraphDef> graph;
 
-    bool external() const { return select.isEmpty(); }
-    int columnIndex(const QString& name) const;   // case-insensitive, -1 if none
-    const TextDef* text(const QString& name) const;
-    const ComputeDef* compute(const QString& name) const;
+  bool external() const { return select.isEmpty(); }
+  int columnIndex(const QString &name) const; // case-insensitive, -1 if none
+  const TextDef *text(const QString &name) const;
+  const ComputeDef *compute(const QString &name) const;
 };
 
 struct ViewLoadResult {
-    std::shared_ptr<const ViewDefinition> view; // null on failure
-    QString error;                              // names the file and the field
+  std::shared_ptr<const ViewDefinition> view; // null on failure
+  QString error;                              // names the file and the field
 };
 
 // Parses a definition; `fileName` is used in error texts.
-ViewLoadResult parseView(const QByteArray& json, const QString& fileName);
-ViewLoadResult loadViewFile(const QString& path);
+ViewLoadResult parseView(const QByteArray &json, const QString &fileName);
+ViewLoadResult loadViewFile(const QString &path);
 
-// Views compiled in as Qt resources under ":/views/<name>.json", looked up by name
-// (DataWindow objects are named by the controls and dddw edit styles). Cached.
-std::shared_ptr<const ViewDefinition> findView(const QString& name, QString* error = nullptr);
+// Views compiled in as Qt resources under ":/views/<name>.json", looked up by
+// name (DataWindow objects are named by the controls and dddw edit styles).
+// Cached.
+std::shared_ptr<const ViewDefinition> findView(const QString &name,
+                                               QString *error = nullptr);
 // Registers an extra search folder (tests); searched before the resources.
-void addViewSearchPath(const QString& dir);
+void addViewSearchPath(const QString &dir);
 
 } // namespace kelo

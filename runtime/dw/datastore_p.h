@@ -1,0 +1,113 @@
+#pragma once
+// Inside of DataStore, shared by its source files.
+#include "dw/datastore.h"
+#include "expr/expression.h"
+
+#include <QHash>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kelo {
+
+// One row: the items (columns, then a cache of the computed fields), and only
+// for a changed row its original values and which items changed.
+struct RowChanges {
+  std::vector<Value> original; // the column values as retrieved or last updated
+  std::vector<bool> modified;  // per column
+};
+
+enum class RowState : unsigned char {
+  NotModified,
+  DataModified,
+  New,
+  NewModified
+};
+
+struct Row {
+  std::unique_ptr<Value[]> items;      // columns + computed fields
+  std::unique_ptr<RowChanges> changes; // null while unchanged
+  RowState state = RowState::NotModified;
+  mutable unsigned char cache =
+      0; // computed fields: 0 stale, 1 filling, 2 valid
+  bool selected = false;
+
+  bool isNew() const {
+    return state == RowState::New || state == RowState::NewModified;
+  }
+};
+
+struct ColumnState {
+  bool protect = false;
+};
+
+struct DataStore::Impl : public ExprScope {
+  DataStore *q = nullptr;
+  std::shared_ptr<const ViewDefinition> base; // as loaded
+  std::shared_ptr<ViewDefinition> own; // copy once modify changed something
+  QString dataobject;
+  Transaction *trans = nullptr;
+  mutable QString dberror;
+
+  int ncols = 0;
+  int ncomp = 0;
+  std::vector<Expression> computeExprs; // per computed field
+  std::vector<int> computeOrder;        // dependencies first
+  std::vector<ColumnState> colState;
+
+  std::vector<Row> primary, filtered, deleted;
+  long currentRow = 0;
+  int currentColumn = 0;
+
+  QString filterText;
+  Expression filterExpr;
+  QString sortText;
+
+  std::map<int, std::unique_ptr<DataStore>> children; // by column index
+  bool populated =
+      false; // rows were read or placed since the definition was set
+  bool autoFilled =
+      false; // as a child: the rows came from our own retrieve only
+
+  // Lookup index of this store as a drop-down child: data value text -> display
+  // text.
+  mutable QHash<QString, QString> lookupIndex;
+  mutable int lookupData = -1, lookupDisplay = -1;
+  mutable bool lookupValid = false;
+
+  const ViewDefinition *view() const { return own ? own.get() : base.get(); }
+  ViewDefinition &writableView();
+
+  int indexOf(const QString &name) const override;
+  int width() const { return ncols + ncomp; }
+
+  Row makeRow() const;
+  std::vector<Row> &buffer(Buffer b);
+  const std::vector<Row> &buffer(Buffer b) const;
+  Row *rowAt(long row, Buffer b = Buffer::Primary);
+  const Row *rowAt(long row, Buffer b = Buffer::Primary) const;
+
+  void touched() { lookupValid = false; }
+  void fillComputed(const Row &r, long number) const;
+  const Value &item(const Row &r, int index,
+                    long number) const; // column or computed
+  Value evaluate(const Expression &e, const Row *r, long number) const;
+  bool test(const Expression &e, const Row &r, long number) const;
+  QString lookupText(const Row &r, int column) const;
+
+  // Sets one column item, keeping the original value and the status bits.
+  void assign(Row &r, int column, Value v);
+  void clearChanges(Row &r);
+
+  void applyFilter();
+  bool applySort(QString *error);
+  DataStore *child(int column, bool retrieveNow);
+  void resetChildren();
+  QString lookupIn(const QString &dataColumn, const QString &displayColumn,
+                   const Value &data) const;
+};
+
+// Normalised text of a value for equality lookups: numbers of any kind alike.
+QString lookupKey(const Value &v);
+
+} // namespace kelo
