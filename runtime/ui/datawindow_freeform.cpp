@@ -1,0 +1,111 @@
+// Freeform presentation: text objects and one editor per visible column, placed at
+// their designed positions, showing the current row.
+#include "datawindow.h"
+
+#include "core/format.h"
+#include "datawindow_editor.h"
+#include "datawindow_model.h"
+#include "units.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+
+namespace kelo {
+
+QColor viewColour(const QString& text, const QPalette& palette);
+
+namespace {
+
+// Band offsets: header, detail, summary, footer follow one another.
+int bandTop(const ViewDefinition& def, const QString& band)
+{
+    if (band.compare(QLatin1String("header"), Qt::CaseInsensitive) == 0)
+        return 0;
+    int top = def.headerHeight;
+    if (band.compare(QLatin1String("detail"), Qt::CaseInsensitive) == 0)
+        return top;
+    top += def.detailHeight;
+    if (band.compare(QLatin1String("summary"), Qt::CaseInsensitive) == 0)
+        return top;
+    return top + def.summaryHeight;
+}
+
+QRect placed(const ViewDefinition& def, const QString& band, const Geometry& g)
+{
+    return units::toPixels(QRect(g.x, bandTop(def, band) + g.y, g.width, g.height));
+}
+
+} // namespace
+
+void DataWindow::buildFreeform()
+{
+    const ViewDefinition* def = store_->definition();
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    form_ = new QWidget;
+    form_->setAutoFillBackground(true);
+    QPalette pal = form_->palette();
+    pal.setColor(QPalette::Window, viewColour(def->background, pal));
+    form_->setPalette(pal);
+
+    QRect extent;
+    for (const TextDef& t : def->texts) {
+        if (!t.visible)
+            continue;
+        auto* label = new QLabel(t.text, form_);
+        label->setObjectName(t.name);
+        label->setFont(fontOf(t.font));
+        label->setAlignment(alignmentOf(t.alignment));
+        label->setGeometry(placed(*def, t.band, t.geometry));
+        extent |= label->geometry();
+    }
+    for (int i = 0; i < def->computes.size(); ++i) {
+        const ComputeDef& c = def->computes[i];
+        if (!c.visible)
+            continue;
+        auto* label = new QLabel(form_);
+        label->setObjectName(c.name);
+        label->setFont(fontOf(c.font));
+        label->setAlignment(alignmentOf(c.alignment));
+        label->setGeometry(placed(*def, c.band, c.geometry));
+        formComputes_.append({i, label});
+        extent |= label->geometry();
+    }
+    for (int i = 0; i < def->columns.size(); ++i) {
+        const ColumnDef& c = def->columns[i];
+        if (!c.visible)
+            continue;
+        auto* e = new FieldEditor(*store_, i + 1, form_);
+        e->setObjectName(c.name);
+        e->setGeometry(placed(*def, QStringLiteral("detail"), c.geometry));
+        if (c.edit.percentWidth > 0)
+            e->setPopupWidth(e->width() * c.edit.percentWidth / 100);
+        e->setReadOnly(!columnEditable(i + 1));
+        watchEditor(e);
+        formEditors_.append(e);
+        extent |= e->geometry();
+    }
+    const int height = units::toPixelsY(def->headerHeight + def->detailHeight + def->summaryHeight + def->footerHeight);
+    form_->resize(qMax(extent.right() + 1, 1), qMax(qMax(extent.bottom() + 1, height), 1));
+    form_->installEventFilter(this);
+    scroll_->setWidget(form_);
+    QPalette areaPal = scroll_->viewport()->palette();
+    areaPal.setColor(QPalette::Window, pal.color(QPalette::Window));
+    scroll_->viewport()->setPalette(areaPal);
+    layout()->addWidget(scroll_);
+    loadEditors();
+}
+
+void DataWindow::updateComputes()
+{
+    const ViewDefinition* def = store_->definition();
+    const long row = store_->getrow();
+    const bool any = row >= 1 && row <= store_->rowcount();
+    for (const auto& [index, widget] : std::as_const(formComputes_)) {
+        const ComputeDef& c = def->computes[index];
+        static_cast<QLabel*>(widget)->setText(any ? formatValue(store_->computed(row, c.name), c.format) : QString());
+    }
+}
+
+} // namespace kelo

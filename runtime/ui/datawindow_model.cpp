@@ -1,0 +1,211 @@
+#include "datawindow_model.h"
+
+#include "core/format.h"
+#include "units.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <algorithm>
+
+namespace kelo {
+
+Qt::Alignment alignmentOf(const QString& word)
+{
+    if (word.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)
+        return Qt::AlignRight | Qt::AlignVCenter;
+    if (word.compare(QLatin1String("center"), Qt::CaseInsensitive) == 0)
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QFont fontOf(const FontDef& def)
+{
+    QFont font(def.face);
+    font.setPointSize(def.size > 0 ? def.size : 10);
+    font.setWeight(def.weight >= 700 ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+DataWindowModel::DataWindowModel(DataStore& store, QObject* parent) : QAbstractTableModel(parent), store_(store)
+{
+    rebuildColumns();
+    rows_ = static_cast<int>(store_.rowcount());
+    connect(&store_, &DataStore::rowsReset, this, &DataWindowModel::onReset);
+    connect(&store_, &DataStore::rowInserted, this, &DataWindowModel::onInserted);
+    connect(&store_, &DataStore::rowRemoved, this, &DataWindowModel::onRemoved);
+    connect(&store_, &DataStore::itemChanged, this, &DataWindowModel::onItemChanged);
+    connect(&store_, &DataStore::selectionChanged, this, &DataWindowModel::onSelection);
+    connect(&store_, &DataStore::attributesChanged, this, &DataWindowModel::onAttributes);
+}
+
+void DataWindowModel::rebuildColumns()
+{
+    columns_.clear();
+    const ViewDefinition* def = store_.definition();
+    if (!def)
+        return;
+    auto heading = [this](const QString& name) {
+        const QString text = store_.describe(name + QStringLiteral("_t.text"));
+        return (text == QLatin1String("!") || text == QLatin1String("?")) ? QString() : text;
+    };
+    for (int i = 0; i < def->columns.size(); ++i) {
+        const ColumnDef& c = def->columns[i];
+        if (!c.visible)
+            continue;
+        columns_.append({i + 1, -1, c.name, heading(c.name), c.geometry.width, c.geometry.x,
+                         alignmentOf(c.alignment), fontOf(c.font)});
+    }
+    for (int i = 0; i < def->computes.size(); ++i) {
+        const ComputeDef& c = def->computes[i];
+        if (!c.visible || c.band.compare(QLatin1String("detail"), Qt::CaseInsensitive) != 0)
+            continue;
+        columns_.append({0, i, c.name, heading(c.name), c.geometry.width, c.geometry.x, alignmentOf(c.alignment),
+                         fontOf(c.font)});
+    }
+    std::stable_sort(columns_.begin(), columns_.end(),
+                     [](const ShownColumn& a, const ShownColumn& b) { return a.x < b.x; });
+}
+
+int DataWindowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int DataWindowModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant DataWindowModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_.size())
+        return {};
+    const ShownColumn& c = columns_[index.column()];
+    const long row = index.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (c.column > 0)
+            return store_.displayText(row, c.column);
+        return formatValue(store_.computed(row, c.name), store_.definition()->computes[c.compute].format);
+    case Qt::EditRole:
+        if (c.column > 0)
+            return store_.getitem(row, c.column).toString();
+        return store_.computed(row, c.name).toString();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(c.alignment);
+    case Qt::FontRole:
+        return c.font;
+    case Qt::BackgroundRole:
+        if (store_.isselected(row))
+            return QApplication::palette().brush(QPalette::Highlight);
+        return {};
+    case Qt::ForegroundRole:
+        if (store_.isselected(row))
+            return QApplication::palette().brush(QPalette::HighlightedText);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant DataWindowModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const ShownColumn& c = columns_[section];
+    switch (role) {
+    case Qt::DisplayRole: return c.heading;
+    case Qt::SizeHintRole: return QSize(units::toPixelsX(c.widthUnits), 0);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default: return {};
+    }
+}
+
+Qt::ItemFlags DataWindowModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+int DataWindowModel::sectionOf(int storeColumn) const
+{
+    if (storeColumn <= 0)
+        return -1;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].column == storeColumn)
+            return i;
+    return -1;
+}
+
+int DataWindowModel::storeColumnAt(int section) const
+{
+    return section >= 0 && section < columns_.size() ? columns_[section].column : 0;
+}
+
+void DataWindowModel::onReset()
+{
+    beginResetModel();
+    rebuildColumns();
+    rows_ = static_cast<int>(store_.rowcount());
+    endResetModel();
+}
+
+// The store reports changes after making them; the views are told in the same order,
+// with the row count they know moving only between begin and end.
+void DataWindowModel::onInserted(long row)
+{
+    const int r = static_cast<int>(row) - 1;
+    if (r < 0 || r > rows_) {
+        onReset();
+        return;
+    }
+    beginInsertRows({}, r, r);
+    ++rows_;
+    endInsertRows();
+}
+
+void DataWindowModel::onRemoved(long row)
+{
+    const int r = static_cast<int>(row) - 1;
+    if (r < 0 || r >= rows_) {
+        onReset();
+        return;
+    }
+    beginRemoveRows({}, r, r);
+    --rows_;
+    endRemoveRows();
+}
+
+void DataWindowModel::onItemChanged(long row, int)
+{
+    const int r = static_cast<int>(row) - 1;
+    if (r < 0 || r >= rows_ || columns_.isEmpty())
+        return;
+    // Computed fields of the row may depend on the item.
+    emit dataChanged(index(r, 0), index(r, static_cast<int>(columns_.size()) - 1));
+}
+
+void DataWindowModel::onSelection()
+{
+    if (rows_ > 0 && !columns_.isEmpty())
+        emit dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(columns_.size()) - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+void DataWindowModel::onAttributes()
+{
+    QList<ShownColumn> before = columns_;
+    rebuildColumns();
+    bool same = before.size() == columns_.size();
+    for (int i = 0; same && i < columns_.size(); ++i)
+        same = before[i].column == columns_[i].column && before[i].compute == columns_[i].compute;
+    if (!same) {
+        std::swap(before, columns_);
+        onReset();
+        return;
+    }
+    if (!columns_.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(columns_.size()) - 1);
+    if (rows_ > 0 && !columns_.isEmpty())
+        emit dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(columns_.size()) - 1));
+}
+
+} // namespace kelo

@@ -1,0 +1,55 @@
+#pragma once
+// Table model over the primary buffer of a DataStore: rows x shown columns (visible
+// columns and detail computed fields, in x order).
+#include "dw/datastore.h"
+
+#include <QAbstractTableModel>
+#include <QFont>
+
+namespace kelo {
+
+struct ShownColumn {
+    int column = 0;        // store column (1-based), 0 for a computed field
+    int compute = -1;      // index into the definition's computes
+    QString name;
+    QString heading;
+    int widthUnits = 0;
+    int x = 0;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QFont font;
+};
+
+class DataWindowModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataWindowModel(DataStore& store, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    const QList<ShownColumn>& shown() const { return columns_; }
+    int sectionOf(int storeColumn) const;        // -1 when not shown
+    int storeColumnAt(int section) const;        // 0 for a computed field or out of range
+
+private:
+    void rebuildColumns();
+    void onReset();
+    void onInserted(long row);
+    void onRemoved(long row);
+    void onItemChanged(long row, int column);
+    void onSelection();
+    void onAttributes();
+
+    DataStore& store_;
+    QList<ShownColumn> columns_;
+    int rows_ = 0; // the count the views know, changed only between begin/end notifications
+};
+
+// The alignment flags of a view's alignment word.
+Qt::Alignment alignmentOf(const QString& word);
+QFont fontOf(const FontDef& font);
+
+} // namespace kelo
