@@ -34,7 +34,7 @@ case "${1:-}" in
     home="$PWD/build/home"
     mkdir -p "$home"
     if [ ! -f "$home/kelo.db" ]; then
-      (cd "$home" && ../tools/setup/kelo-setup --demo --user admin)
+      (cd "$home" && ../tools/setup/kelo-setup --demo --user admin --generate-password)
     fi
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
       echo "kelo needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set (the data folder $home is ready)." >&2
