@@ -53,6 +53,19 @@ std::optional<Decimal> numberOf(const Value& v)
     }
 }
 
+// A date, datetime or time column takes its own kind, a datetime, or a text in
+// the general form; `own` is the other kind besides datetime it accepts.
+template <class T>
+std::optional<Value> temporal(const Value& v, ValueType own, T (Value::*read)() const, Value (*make)(const T&))
+{
+    if (v.type() != own && v.type() != ValueType::DateTime && !v.isString())
+        return std::nullopt;
+    const T t = (v.*read)();
+    if (!t.isValid())
+        return std::nullopt;
+    return make(t);
+}
+
 } // namespace
 
 std::optional<ColumnType> ColumnType::parse(const QString& text)
@@ -162,31 +175,10 @@ std::optional<Value> ColumnType::coerce(const Value& v) const
             return std::nullopt;
         return Value::real(d->toDouble());
     }
-    case Date: {
-        if (v.type() != ValueType::Date && v.type() != ValueType::DateTime && !v.isString())
-            return std::nullopt;
-        const QDate d = v.toDate();
-        if (!d.isValid())
-            return std::nullopt;
-        return Value::date(d);
-    }
+    case Date: return temporal(v, ValueType::Date, &Value::toDate, &Value::date);
     case DateTime:
-    case Timestamp: {
-        if (v.type() != ValueType::Date && v.type() != ValueType::DateTime && !v.isString())
-            return std::nullopt;
-        const QDateTime dt = v.toDateTime();
-        if (!dt.isValid())
-            return std::nullopt;
-        return Value::dateTime(dt);
-    }
-    case Time: {
-        if (v.type() != ValueType::Time && v.type() != ValueType::DateTime && !v.isString())
-            return std::nullopt;
-        const QTime t = v.toTime();
-        if (!t.isValid())
-            return std::nullopt;
-        return Value::time(t);
-    }
+    case Timestamp: return temporal(v, ValueType::Date, &Value::toDateTime, &Value::dateTime);
+    case Time: return temporal(v, ValueType::Time, &Value::toTime, &Value::time);
     }
     return std::nullopt;
 }

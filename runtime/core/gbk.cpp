@@ -71,19 +71,36 @@ struct Piece {
     int bytes;
 };
 
+QByteArray encodeAny(const QString& text);
+
+// One encoding of the whole text, walked beside its characters: every character
+// gives one byte (ASCII, or '?' when GBK lacks it) or a lead byte and a trail byte.
 std::vector<Piece> pieces(const QString& text)
 {
     std::vector<Piece> out;
     out.reserve(static_cast<size_t>(text.size()));
+    const QByteArray bytes = encodeAny(text);
+    qsizetype b = 0;
     for (qsizetype i = 0; i < text.size();) {
         qsizetype len = 1;
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             len = 2;
-        const int bytes = text[i].unicode() < 0x80 ? 1 : int(encode(text.mid(i, len)).size());
-        out.push_back({i, len, bytes});
+        const unsigned char lead = b < bytes.size() ? static_cast<unsigned char>(bytes[b]) : 0;
+        const int n = (lead >= 0x81 && lead <= 0xFE && b + 1 < bytes.size()) ? 2 : 1;
+        out.push_back({i, len, n});
+        b += n;
         i += len;
     }
     return out;
+}
+
+QByteArray encodeAny(const QString& text)
+{
+    if (haveQtCodec()) {
+        QStringEncoder enc(kCodec, QStringConverter::Flag::Stateless);
+        return enc.encode(text);
+    }
+    return iconvConvert(text.toUtf8(), kCodec, "UTF-8", 0);
 }
 
 } // namespace
@@ -92,11 +109,7 @@ QByteArray encode(const QString& text)
 {
     if (isAscii(text))
         return text.toLatin1();
-    if (haveQtCodec()) {
-        QStringEncoder enc(kCodec, QStringConverter::Flag::Stateless);
-        return enc.encode(text);
-    }
-    return iconvConvert(text.toUtf8(), kCodec, "UTF-8", 0);
+    return encodeAny(text);
 }
 
 QString decode(const QByteArray& bytes)

@@ -15,6 +15,9 @@ TEST(Format, Table)
         const char* out;
     } cases[] = {
         {Value::real(1234.565), "0.00", "1234.57"},
+        {Value::real(2.675), "0.00", "2.68"},
+        {Value::real(5 * 10 + 1000.0 * 22 / 30), "0.00", "783.33"},
+        {Value::real(3000.0), "0.00", "3000.00"},
         {Value::fromDecimal(Decimal(-1234565, 3)), "0.00", "-1234.57"},
         {Value::fromDecimal(Decimal(-4, 3)), "0.00", "0.00"},
         {Value::fromDecimal(Decimal(1234567891, 2)), "#,##0.00", "12,345,678.91"},

@@ -25,8 +25,8 @@ TEST(Gbk, TruncateNeverSplitsACharacter)
     struct Case {
         int max;
         const char* out;
-    } cases[] = {
-        {0, ""}, {1, "a"}, {2, "a"}, {3, "a员"}, {4, "a员"}, {5, "a员工"}, {6, "a员工b"}, {99, "a员工b"}, {-1, ""}};
+    } cases[]
+        = {{0, ""}, {1, "a"}, {2, "a"}, {3, "a员"}, {4, "a员"}, {5, "a员工"}, {6, "a员工b"}, {99, "a员工b"}, {-1, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(gbk::truncateToBytes(s, c.max), QString::fromUtf8(c.out)) << c.max;
     EXPECT_EQ(gbk::truncateToBytes(QStringLiteral("abcdef"), 4), QStringLiteral("abcd"));
@@ -50,9 +50,19 @@ TEST(Gbk, BytePositions)
     struct Case {
         int start, len;
         const char* out;
-    } cases[] = {
-        {1, 1, "("}, {2, 4, "员工"}, {2, 3, "员"}, {3, 4, "工"}, {10, -1, " =  'a')"}, {1, 0, ""}, {50, 2, ""}};
+    } cases[]
+        = {{1, 1, "("}, {2, 4, "员工"}, {2, 3, "员"}, {3, 4, "工"}, {10, -1, " =  'a')"}, {1, 0, ""}, {50, 2, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(gbk::byteMid(cond, c.start, c.len), QString::fromUtf8(c.out)) << c.start << "," << c.len;
     EXPECT_EQ(gbk::byteMid(QStringLiteral("abcdef"), 2, 3), QStringLiteral("bcd"));
+}
+
+TEST(Gbk, CharactersOutsideGbkCountOneByte)
+{
+    // GBK has no emoji; it is written as one '?' and counted so.
+    const QString s = QStringLiteral("员") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("工");
+    EXPECT_EQ(gbk::byteLength(s), 5);
+    EXPECT_EQ(gbk::truncateToBytes(s, 3), QStringLiteral("员") + QString::fromUcs4(U"\U0001F600"));
+    EXPECT_EQ(gbk::bytePos(s, QStringLiteral("工")), 4);
+    EXPECT_EQ(gbk::byteMid(s, 4, 2), QStringLiteral("工"));
 }
