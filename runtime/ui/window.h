@@ -31,6 +31,7 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenuBar;
@@ -169,10 +170,10 @@ private:
     QMdiArea* mdi_ = nullptr;
     QStatusBar* status_ = nullptr;
     QMenuBar* menubar_ = nullptr;
+    QLabel* micro_ = nullptr;
+    struct ModalResult* modalResult_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
     QPointer<Window> previousActive_;
-    QString returnText_;
-    bool returned_ = false;
     QSize lastReported_{-1, -1};
 };
 
