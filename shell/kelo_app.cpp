@@ -1,0 +1,97 @@
+#include "kelo_app.h"
+
+#include "shell/w_login.h"
+
+#include "db/transaction.h"
+#include "sys/registry.h"
+#include "sys/settings.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/message.h"
+#include "ui/window.h"
+
+#include <QDir>
+
+namespace kelo {
+
+Transaction* sqlca = nullptr;
+DynamicDescriptionArea* sqlda = nullptr;
+DynamicStagingArea* sqlsa = nullptr;
+ErrorObject* error = nullptr;
+
+namespace {
+    KeloApp* g_application = nullptr;
+}
+
+KeloApp* application() { return g_application; }
+
+void KeloApp::create()
+{
+    appname = QStringLiteral("kelo");
+    Application::instance().setAppName(appname);
+    message_ = new Message;
+    Application::instance().setMessage(message_);
+    sqlca = new Transaction;
+    sqlda = new DynamicDescriptionArea;
+    sqlsa = new DynamicStagingArea;
+    error = new ErrorObject;
+}
+
+void KeloApp::destroy()
+{
+    delete sqlca;
+    sqlca = nullptr;
+    delete sqlda;
+    sqlda = nullptr;
+    delete sqlsa;
+    sqlsa = nullptr;
+    delete error;
+    error = nullptr;
+    Application::instance().setMessage(nullptr);
+    delete message_;
+    message_ = nullptr;
+}
+
+void KeloApp::open()
+{
+    const QString home = currentDirectory();
+    const QString separator = QDir::separator();
+    const QString ls_dbfile = home + separator + QStringLiteral("kelo.db");
+    const QString ls_start = home + separator + QStringLiteral("dbeng8.exe -Q");
+    const QString ls_driver = home + separator + QStringLiteral("dbodbc8.dll");
+
+    // Every value is written at every start; a failed write only shows in the connect.
+    RegistryStore registry;
+    const QString sources = QString::fromUtf16(kOdbcSourcesKey);
+    const QString kelo = QString::fromUtf16(kOdbcKeloKey);
+    registry.registrySet(sources, QStringLiteral("kelo"), QStringLiteral("Adaptive Server Anywhere 8.0"));
+    registry.registrySet(kelo, QStringLiteral("Driver"), ls_driver);
+    registry.registrySet(kelo, QStringLiteral("Uid"), QStringLiteral("dba"));
+    registry.registrySet(kelo, QStringLiteral("PWD"), Settings::load().databasePassword);
+    registry.registrySet(kelo, QStringLiteral("start"), ls_start);
+    registry.registrySet(kelo, QStringLiteral("DatabaseFile"), ls_dbfile);
+    registry.registrySet(kelo, QStringLiteral("Debug"), QStringLiteral("no"));
+
+    need(sqlca)->dbms = QStringLiteral("ODBC");
+    sqlca->autocommit = false;
+    sqlca->dbparm = QStringLiteral("ConnectString='DSN=kelo'");
+    sqlca->connect(registry);
+
+    if (sqlca->sqlcode == 0) {
+        kelo::open(w_login);
+        return;
+    }
+    dialogs().messagebox(QStringLiteral("提示"), QStringLiteral("数据库不存在或连接失败") + sqlca->sqlerrtext);
+    // No window is open, so the program ends; scripts see the failure in the exit code.
+    Application::instance().setExitCode(1);
+}
+
+int KeloApp::run()
+{
+    g_application = this;
+    const int code = Application::instance().start([this] { create(); }, [this] { open(); }, [this] { destroy(); });
+    g_application = nullptr;
+    return code;
+}
+
+} // namespace kelo

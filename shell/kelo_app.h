@@ -1,0 +1,46 @@
+#pragma once
+// The application object `kelo`: owns the global objects every window uses and runs
+// the start-up (data source registration, connection, login window).
+#include <QString>
+
+namespace kelo {
+
+class Transaction;
+struct Message;
+
+// Placeholders for the dynamic SQL areas and the error object: created and destroyed
+// with the others, read by nobody.
+struct DynamicDescriptionArea { };
+struct DynamicStagingArea { };
+struct ErrorObject { };
+
+// The global objects, alive between the application's create and destroy.
+extern Transaction* sqlca;
+extern DynamicDescriptionArea* sqlda;
+extern DynamicStagingArea* sqlsa;
+extern ErrorObject* error;
+
+// Registry keys of the data source `kelo`.
+inline constexpr const char16_t* kOdbcSourcesKey = u"hkey_current_user\\software\\odbc\\odbc.ini\\ODBC Data Sources";
+inline constexpr const char16_t* kOdbcKeloKey = u"hkey_current_user\\software\\odbc\\odbc.ini\\kelo";
+
+class KeloApp {
+public:
+    QString appname;
+
+    void create();
+    void open();
+    void destroy();
+
+    // The whole life of the program: create, open, the event loop, destroy. The exit
+    // code is non-zero when the start-up could not connect.
+    int run();
+
+private:
+    Message* message_ = nullptr;
+};
+
+// The one application object of the running program (null outside run()).
+KeloApp* application();
+
+} // namespace kelo

@@ -1,0 +1,52 @@
+#pragma once
+// The frame's menu bar: four groups of three items. Ten items open a function window as
+// a sheet of the frame; the windows register their openers with registerSheet.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include <QMenu>
+#include <QMenuBar>
+
+class QAction;
+
+namespace kelo {
+
+class Window;
+
+// Opens one window class as a sheet of `frame` (activating it when it is open already).
+using SheetOpener = std::function<void(Window* frame)>;
+
+// Gives the sheet item named `item` (e.g. "m_部门信息管理") its window. An item without
+// an opener does nothing when chosen.
+void registerSheet(const QString& item, SheetOpener opener);
+
+class m_main : public QObject {
+    Q_OBJECT
+public:
+    // Builds the menu into the frame's menu bar.
+    explicit m_main(Window* frame);
+    ~m_main() override;
+
+    // Item names ("m_" + caption) of the bar, in order, and of one group's drop-down.
+    QStringList groups() const;
+    QStringList items(const QString& group) const;
+    QAction* item(const QString& name) const; // null when there is none
+    QMenuBar* bar() const { return bar_.data(); }
+
+    // The clicked event of a leaf item.
+    void clicked(const QString& name);
+
+private:
+    struct Group {
+        QPointer<QMenu> menu;
+        QList<QAction*> items;
+    };
+    Window* frame_;
+    QPointer<QMenuBar> bar_;
+    QList<Group> groups_;
+};
+
+} // namespace kelo
