@@ -55,6 +55,13 @@ TEST(Value, Conversions)
     EXPECT_EQ(Value::string(QStringLiteral("2024-02-29 10:11:12")).toDateTime(),
         QDateTime(QDate(2024, 2, 29), QTime(10, 11, 12)));
     EXPECT_EQ(Value::string(QStringLiteral("10:11:12")).toTime(), QTime(10, 11, 12));
+    // Stored forms the database may hand back.
+    const QDateTime noon(QDate(2024, 2, 29), QTime(12, 0));
+    for (const char* text :
+        {"2024-02-29 12:00:00", "2024-02-29T12:00:00", "2024-02-29 12:00:00.000", "2024-02-29 12:00"})
+        EXPECT_EQ(Value::string(QString::fromLatin1(text)).toDateTime(), noon) << text;
+    EXPECT_EQ(Value::string(QStringLiteral("2024-02-29 12:00:00")).toDate(), QDate(2024, 2, 29));
+    EXPECT_FALSE(Value::string(QStringLiteral("12:00 tomorrow")).toTime().isValid());
     EXPECT_EQ(Value::date(QDate(2024, 1, 2)).toDateTime(), QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
     EXPECT_EQ(Value::dateTime(QDateTime(QDate(2024, 1, 2), QTime(3, 4))).toTime(), QTime(3, 4));
     EXPECT_TRUE(Value::fromLong(2).toBool());
