@@ -2,6 +2,7 @@
 
 #include "sys/registry.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -162,7 +163,8 @@ long Transaction::connectFile(const QString& path)
 {
     disconnect();
     sqlite3* db = nullptr;
-    const QByteArray name = path.toUtf8();
+    // An absolute name is never read as a URI or as ":memory:".
+    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
     const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = db ? errorText(db) : QStringLiteral("out of memory");
@@ -266,13 +268,25 @@ long Transaction::execute(const QString& sql, const QList<Value>& binds, QList<Q
     sqlite3_stmt* st = statements_.value(sql, nullptr);
     if (!st) {
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail)
             != SQLITE_OK) {
             sqlite3_finalize(st);
             return fail(errorText(db_));
         }
         if (!st)
             return fail(QStringLiteral("Empty statement"));
+        // A second statement would otherwise be dropped without a word.
+        sqlite3_stmt* rest = nullptr;
+        const qsizetype used = tail ? tail - text.constData() : text.size();
+        if (used < text.size()) {
+            const int restRc = sqlite3_prepare_v2(db_, tail, int(text.size() - used), &rest, nullptr);
+            if (restRc != SQLITE_OK || rest) {
+                sqlite3_finalize(rest);
+                sqlite3_finalize(st);
+                return fail(QStringLiteral("Only one statement at a time"));
+            }
+        }
         if (statements_.size() >= 256) {
             // Generated statements vary little; a full cache means texts that never repeat.
             for (sqlite3_stmt* old : std::as_const(statements_))

@@ -214,6 +214,10 @@ TEST_F(TransactionTest, SelectValueOutcomes)
     EXPECT_FALSE(sqlca.sqlerrtext.isEmpty());
     EXPECT_EQ(sqlca.selectValue(byName, {}, &out), -1); // missing bound value
     EXPECT_EQ(sqlca.selectValue("SELECT 1 UNION ALL SELECT 2", {}, &out), -1);
+    EXPECT_EQ(sqlca.execute("DELETE FROM \"部门信息\"; DROP TABLE \"用户\"", {}), -1);
+    EXPECT_EQ(sqlca.selectValue("SELECT 1; garbage", {}, &out), -1);
+    EXPECT_EQ(sqlca.selectValue("SELECT count(*) FROM \"用户\"; -- one user", {}, &out), 0);
+    EXPECT_EQ(out, Value::fromLong(1));
 
     // A failed statement leaves the connection usable.
     EXPECT_EQ(sqlca.selectValue("SELECT 42", {}, &out), 0);

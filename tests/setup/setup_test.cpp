@@ -240,10 +240,7 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -102;
     }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(QFileInfo(tool()).isExecutable()) << qPrintable(tool()) << " is not built";
-    }
+    void SetUp() override { ASSERT_TRUE(QFileInfo(tool()).isExecutable()) << qPrintable(tool()) << " is not built"; }
 
     kelo::test::TempHome home; // the child inherits $HOME and $XDG_CONFIG_HOME
 };
