@@ -153,3 +153,13 @@ TEST(Decimal, OverflowSaturatesInsteadOfWrapping)
     EXPECT_FALSE(big.tryRescaled(2).has_value());
     EXPECT_EQ(Decimal(5, 0).tryRescaled(2)->toString(), QStringLiteral("5.00"));
 }
+
+TEST(Decimal, CentsSurviveTheTripThroughDouble)
+{
+    for (std::int64_t cents = -200000; cents <= 200000; cents += 7) {
+        const double d = double(cents) / 100.0;
+        const Decimal back = Decimal::fromDouble(d, 2).rescaled(2);
+        ASSERT_EQ(back.units(), cents) << d;
+        ASSERT_EQ(Decimal::parse(back.toString())->units(), cents);
+    }
+}

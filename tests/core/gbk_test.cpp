@@ -66,3 +66,18 @@ TEST(Gbk, CharactersOutsideGbkCountOneByte)
     EXPECT_EQ(gbk::bytePos(s, QStringLiteral("工")), 4);
     EXPECT_EQ(gbk::byteMid(s, 4, 2), QStringLiteral("工"));
 }
+
+TEST(Gbk, TruncateKeepsTheLongestFittingPrefix)
+{
+    const QString s = QStringLiteral("工资a卡号12编号");
+    const int total = gbk::byteLength(s);
+    for (int max = 0; max <= total; ++max) {
+        const QString t = gbk::truncateToBytes(s, max);
+        ASSERT_TRUE(s.startsWith(t));
+        ASSERT_LE(gbk::byteLength(t), max);
+        if (t.size() < s.size()) { // one more character would not fit
+            ASSERT_GT(gbk::byteLength(s.left(t.size() + 1)), max) << max;
+        }
+        ASSERT_EQ(gbk::byteMid(s, 1, max), t) << max;
+    }
+}
