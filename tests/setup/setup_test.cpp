@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +51,9 @@ TEST(Setup, CreatesDatabaseUserSettingsAndPicture)
     EXPECT_TRUE(r.generatedPassword.isEmpty());
     EXPECT_EQ(r.databasePath, home.file("inst/kelo.db"));
     EXPECT_TRUE(leftovers(home.file("inst")).isEmpty());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(r.databasePath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     Transaction db;
     ASSERT_EQ(db.connectFile(r.databasePath), 0) << qPrintable(db.sqlerrtext);
