@@ -42,7 +42,7 @@ struct Parts {
 
 // Brings any exact value into range: too many places or too many digits are
 // rounded away, negative scales are multiplied out, what still does not fit saturates.
-Parts normalize(i128 units, int scale)
+Parts normalized(i128 units, int scale)
 {
     while (scale > Decimal::maxScale || (scale > 0 && !fits(units))) {
         units = divRound(units, 10);
@@ -65,7 +65,7 @@ Parts normalize(i128 units, int scale)
 
 Decimal make(i128 units, int scale)
 {
-    const Parts p = normalize(units, scale);
+    const Parts p = normalized(units, scale);
     return Decimal(static_cast<std::int64_t>(p.units), p.scale);
 }
 
@@ -83,14 +83,9 @@ QString digitsOf(i128 v) // v >= 0
 
 } // namespace
 
-Decimal::Decimal(std::int64_t units, int scale)
+void Decimal::normalize()
 {
-    if (scale >= 0 && scale <= maxScale && units != std::numeric_limits<std::int64_t>::min()) {
-        units_ = units;
-        scale_ = scale;
-        return;
-    }
-    const Parts p = normalize(units, scale);
+    const Parts p = normalized(units_, scale_);
     units_ = static_cast<std::int64_t>(p.units);
     scale_ = p.scale;
 }

@@ -3,6 +3,7 @@
 // Money never drifts: sums and products are exact; rounding is half away from zero.
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace kelo {
@@ -15,7 +16,13 @@ public:
     Decimal() = default;
     // A negative scale multiplies the units up; one beyond maxScale is rounded.
     // Magnitudes that do not fit saturate at +/- INT64_MAX.
-    Decimal(std::int64_t units, int scale);
+    Decimal(std::int64_t units, int scale)
+        : units_(units)
+        , scale_(scale)
+    {
+        if (scale < 0 || scale > maxScale || units == std::numeric_limits<std::int64_t>::min())
+            normalize();
+    }
     static Decimal fromLong(std::int64_t v) { return Decimal(v, 0); }
     // Nearest decimal with at most `maxPlaces` places (used for real -> decimal); the
     // double is read as its shortest round-trip text, so 1234.56 gives exactly 1234.56.
@@ -50,6 +57,8 @@ public:
     friend bool operator<(const Decimal& a, const Decimal& b) { return compare(a, b) < 0; }
 
 private:
+    void normalize();
+
     std::int64_t units_ = 0;
     int scale_ = 0;
 };
