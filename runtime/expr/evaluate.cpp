@@ -9,6 +9,17 @@ namespace kelo {
 
 namespace {
 
+// Hands `use` the operand's value: a literal in place, anything else evaluated once
+// straight into a local (no default construction, no move).
+template <class Use>
+auto withOperand(const ExprNode& n, const ExprRow& row, Use&& use)
+{
+    if (n.op == ExprOp::Literal)
+        return use(n.literal);
+    const Value v = evaluateNode(n, row);
+    return use(v);
+}
+
 Value arithmetic(ExprOp op, const Value& a, const Value& b)
 {
     if (a.isNull() || b.isNull())
@@ -66,18 +77,20 @@ int compareTruth(const ExprNode& n, const ExprRow& row)
 {
     if (n.stringOfColumnEq)
         return stringOfColumnEquality(n, row);
-    const Value a = evaluateNode(*n.args[0], row);
-    if (a.isNull())
-        return -1;
-    const Value b = evaluateNode(*n.args[1], row);
-    if (b.isNull())
-        return -1;
-    if (n.op == ExprOp::Like) {
-        if (a.isString() && b.isString())
-            return likeMatch(*a.get<QString>(), *b.get<QString>());
-        return likeMatch(a.toString(), b.toString());
-    }
-    return comparisonTruth(n.op, compareValues(a, b));
+    return withOperand(*n.args[0], row, [&](const Value& a) {
+        if (a.isNull())
+            return -1;
+        return withOperand(*n.args[1], row, [&](const Value& b) {
+            if (b.isNull())
+                return -1;
+            if (n.op == ExprOp::Like) {
+                const QString* sa = a.get<QString>();
+                const QString* sb = b.get<QString>();
+                return int(sa && sb ? likeMatch(*sa, *sb) : likeMatch(a.toString(), b.toString()));
+            }
+            return comparisonTruth(n.op, compareValues(a, b));
+        });
+    });
 }
 
 Value callFunction(const ExprNode& n, const ExprRow& row)
@@ -157,10 +170,11 @@ Value evaluateNode(const ExprNode& n, const ExprRow& row)
     case ExprOp::Mul:
     case ExprOp::Div:
     case ExprOp::Pow: {
-        const Value a = evaluateNode(*n.args[0], row);
-        if (a.isNull())
-            return a;
-        return arithmetic(n.op, a, evaluateNode(*n.args[1], row));
+        return withOperand(*n.args[0], row, [&](const Value& a) {
+            if (a.isNull())
+                return Value();
+            return withOperand(*n.args[1], row, [&](const Value& b) { return arithmetic(n.op, a, b); });
+        });
     }
     case ExprOp::Call: return callFunction(n, row);
     default: {

@@ -157,7 +157,7 @@ Value roundValue(const Value& x, const Value& placesArg, bool cut)
         Decimal d;
         if (!realToDecimal(n.r, &d) || !roundUnits(d, p, cut, &units, &scale))
             return realValue(n.r);
-        return realValue(static_cast<double>(units) / std::pow(10.0, scale));
+        return realValue(static_cast<double>(units) / decimalScaleFactor(scale));
     }
     }
 }

@@ -112,7 +112,7 @@ double Number::toDouble() const
 {
     switch (kind) {
     case Long: return static_cast<double>(l);
-    case Dec: return static_cast<double>(d.units()) / std::pow(10.0, d.scale());
+    case Dec: return static_cast<double>(d.units()) / decimalScaleFactor(d.scale());
     default: return r;
     }
 }
@@ -234,13 +234,20 @@ Value negateValue(const Value& v)
 
 int compareValues(const Value& a, const Value& b)
 {
+    // The common cases first: column against a literal of its own kind.
+    const std::int32_t* la = a.get<std::int32_t>();
+    const std::int32_t* lb = b.get<std::int32_t>();
+    if (la && lb)
+        return *la < *lb ? -1 : (*la > *lb ? 1 : 0);
+    const QString* sa = a.get<QString>();
+    const QString* sb = b.get<QString>();
+    if (sa && sb)
+        return compareTexts(*sa, *sb);
     Number x, y;
     const bool an = a.isNumber() && toNumber(a, &x);
     const bool bn = b.isNumber() && toNumber(b, &y);
     if (an && bn)
         return compareNumbers(x, y);
-    if (a.isString() && b.isString())
-        return compareTexts(*a.get<QString>(), *b.get<QString>());
     if (an && b.isString())
         return parseNumberText(*b.get<QString>(), &y) ? compareNumbers(x, y) : compareTexts(a.toString(), *b.get<QString>());
     if (bn && a.isString())
