@@ -11,8 +11,7 @@ namespace {
 
 // Hands `use` the operand's value: a literal in place, anything else evaluated once
 // straight into a local (no default construction, no move).
-template <class Use>
-auto withOperand(const ExprNode& n, const ExprRow& row, Use&& use)
+template <class Use> auto withOperand(const ExprNode& n, const ExprRow& row, Use&& use)
 {
     if (n.op == ExprOp::Literal)
         return use(n.literal);
@@ -98,8 +97,7 @@ Value callFunction(const ExprNode& n, const ExprRow& row)
     switch (n.fn) {
     case ExprFn::If:
         return truthOfNode(*n.args[0], row) == 1 ? evaluateNode(*n.args[1], row) : evaluateNode(*n.args[2], row);
-    case ExprFn::LookupDisplay:
-        return Value::string(row.lookupDisplay(n.args[0]->index));
+    case ExprFn::LookupDisplay: return Value::string(row.lookupDisplay(n.args[0]->index));
     case ExprFn::GetRow: {
         const long r = row.rowNumber();
         if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
@@ -126,8 +124,7 @@ int truthOfNode(const ExprNode& n, const ExprRow& row)
     case ExprOp::Gt:
     case ExprOp::Le:
     case ExprOp::Ge:
-    case ExprOp::Like:
-        return compareTruth(n, row);
+    case ExprOp::Like: return compareTruth(n, row);
     case ExprOp::Not: {
         const int t = truthOfNode(*n.args[0], row);
         return t < 0 ? -1 : !t;

@@ -23,9 +23,9 @@ public:
 class ExprRow {
 public:
     virtual ~ExprRow() = default;
-    virtual Value value(int index) const = 0;            // item of the current row
-    virtual QString lookupDisplay(int index) const = 0;  // shown text of a drop-down column
-    virtual long rowNumber() const = 0;                  // 1-based, for getrow()
+    virtual Value value(int index) const = 0; // item of the current row
+    virtual QString lookupDisplay(int index) const = 0; // shown text of a drop-down column
+    virtual long rowNumber() const = 0; // 1-based, for getrow()
 };
 
 class ExprNode;

@@ -66,8 +66,8 @@ public:
     ExprOp op = ExprOp::Literal;
     ExprFn fn = ExprFn::None;
     int index = -1; // column index for Column nodes
-    int depth = 1;  // height of the subtree, bounded at parse time
-    Value literal;  // Literal nodes
+    int depth = 1; // height of the subtree, bounded at parse time
+    Value literal; // Literal nodes
     std::vector<std::unique_ptr<ExprNode>> args;
 
     // Precomputed for `string(column) = 'text'`: the text as a whole number when it is

@@ -78,7 +78,10 @@ Value numberLiteral(const QString& digits, int fractionDigits, bool exponent, co
 
 class Lexer {
 public:
-    explicit Lexer(const QString& text) : s_(text) {}
+    explicit Lexer(const QString& text)
+        : s_(text)
+    {
+    }
 
     Token next()
     {
@@ -173,7 +176,7 @@ private:
         // Leading zeros do not count against the exact range.
         qsizetype firstSignificant = 0;
         while (firstSignificant + 1 < digits.size() && digits[firstSignificant] == QLatin1Char('0')
-               && digits.size() - firstSignificant > fraction + 1)
+            && digits.size() - firstSignificant > fraction + 1)
             ++firstSignificant;
         t.kind = Tok::Literal;
         t.value = numberLiteral(digits.mid(firstSignificant), fraction, exponent, s_.mid(start, i_ - start));
@@ -236,7 +239,12 @@ using NodePtr = std::unique_ptr<ExprNode>;
 
 class Parser {
 public:
-    Parser(const QString& text, const ExprScope& scope) : lex_(text), scope_(scope) { advance(); }
+    Parser(const QString& text, const ExprScope& scope)
+        : lex_(text)
+        , scope_(scope)
+    {
+        advance();
+    }
 
     NodePtr parseAll()
     {
@@ -301,7 +309,11 @@ private:
 
     // Guards every recursive descent so a deeply nested text fails instead of overflowing.
     struct Nest {
-        explicit Nest(Parser& p) : p_(p) { ++p_.nest_; }
+        explicit Nest(Parser& p)
+            : p_(p)
+        {
+            ++p_.nest_;
+        }
         ~Nest() { --p_.nest_; }
         bool tooDeep() const { return p_.nest_ > kMaxNesting; }
         Parser& p_;
@@ -470,8 +482,7 @@ private:
                 return parseCall(name, at);
             return column(name, at);
         }
-        default:
-            return unexpected();
+        default: return unexpected();
         }
     }
 
@@ -513,7 +524,8 @@ private:
                 break;
             }
             if (tok_.kind != Tok::RParen)
-                return fail(QStringLiteral("missing ')' for the call of '%1' at %2").arg(name, QString::number(at + 1)));
+                return fail(
+                    QStringLiteral("missing ')' for the call of '%1' at %2").arg(name, QString::number(at + 1)));
         }
         advance();
         const int count = static_cast<int>(n->args.size());
@@ -521,7 +533,8 @@ private:
             const QString expected = spec->minArgs == spec->maxArgs
                 ? QString::number(spec->minArgs)
                 : QStringLiteral("%1 to %2").arg(spec->minArgs).arg(spec->maxArgs);
-            return fail(QStringLiteral("function '%1' takes %2 argument(s), not %3").arg(name, expected, QString::number(count)));
+            return fail(QStringLiteral("function '%1' takes %2 argument(s), not %3")
+                            .arg(name, expected, QString::number(count)));
         }
         if (spec->fn == ExprFn::LookupDisplay && n->args[0]->op != ExprOp::Column)
             return fail(QStringLiteral("lookupdisplay needs a column name at %1").arg(at + 1));

@@ -52,7 +52,8 @@ Value exactOrReal(const Number& a, const Number& b, char op)
             const int scale = std::max(x.scale(), y.scale());
             std::int64_t ux = 0, uy = 0;
             if (unitsAtScale(x, scale, &ux) && unitsAtScale(y, scale, &uy)) {
-                const bool overflow = op == '+' ? __builtin_add_overflow(ux, uy, &r) : __builtin_sub_overflow(ux, uy, &r);
+                const bool overflow
+                    = op == '+' ? __builtin_add_overflow(ux, uy, &r) : __builtin_sub_overflow(ux, uy, &r);
                 if (!overflow)
                     return Value::fromDecimal(Decimal(r, scale));
             }
@@ -249,9 +250,11 @@ int compareValues(const Value& a, const Value& b)
     if (an && bn)
         return compareNumbers(x, y);
     if (an && b.isString())
-        return parseNumberText(*b.get<QString>(), &y) ? compareNumbers(x, y) : compareTexts(a.toString(), *b.get<QString>());
+        return parseNumberText(*b.get<QString>(), &y) ? compareNumbers(x, y)
+                                                      : compareTexts(a.toString(), *b.get<QString>());
     if (bn && a.isString())
-        return parseNumberText(*a.get<QString>(), &x) ? compareNumbers(x, y) : compareTexts(*a.get<QString>(), b.toString());
+        return parseNumberText(*a.get<QString>(), &x) ? compareNumbers(x, y)
+                                                      : compareTexts(*a.get<QString>(), b.toString());
     QDateTime da, db;
     if (asDateTime(a, &da) && asDateTime(b, &db))
         return da < db ? -1 : (db < da ? 1 : 0);

@@ -9,11 +9,26 @@ using namespace kelo;
 
 namespace {
 
-Value L(std::int32_t n) { return Value::fromLong(n); }
-Value D(std::int64_t units, int scale) { return Value::fromDecimal(Decimal(units, scale)); }
-Value R(double d) { return Value::real(d); }
-Value S(const char* s) { return Value::string(QString::fromUtf8(s)); }
-Value B(bool b) { return Value::boolean(b); }
+Value L(std::int32_t n)
+{
+    return Value::fromLong(n);
+}
+Value D(std::int64_t units, int scale)
+{
+    return Value::fromDecimal(Decimal(units, scale));
+}
+Value R(double d)
+{
+    return Value::real(d);
+}
+Value S(const char* s)
+{
+    return Value::string(QString::fromUtf8(s));
+}
+Value B(bool b)
+{
+    return Value::boolean(b);
+}
 const Value N;
 
 struct Case {
@@ -117,7 +132,8 @@ TEST(ExprEvaluate, WageRule)
         std::int32_t days;
         double pay;
     };
-    for (const Row r : {Row{5, 300000, 22, 2250}, Row{0, 100000, 1, 1000.0 / 30}, Row{0, 100000, 0, 0}, Row{1, 300000, 31, 3110}}) {
+    for (const Row r :
+        {Row{5, 300000, 22, 2250}, Row{0, 100000, 1, 1000.0 / 30}, Row{0, 100000, 0, 0}, Row{1, 300000, 31, 3110}}) {
         f.row.values[0] = Value::fromLong(r.years);
         f.row.values[1] = Value::fromDecimal(Decimal(r.wageCents, 2));
         f.row.values[2] = Value::fromLong(r.days);

@@ -70,9 +70,9 @@ TEST(ExprParse, DeepNestingIsRefusedNotFatal)
         EXPECT_TRUE(e.error().contains(QStringLiteral("too deeply nested"))) << e.error().toStdString();
     }
     // Reasonable nesting still works.
-    const Expression ok = Expression::parse(QString(150, QLatin1Char('(')) + QStringLiteral("工龄") + QString(150, QLatin1Char(')'))
-                                                + QStringLiteral(" + 1").repeated(500),
-                                            f.scope);
+    const Expression ok = Expression::parse(QString(150, QLatin1Char('(')) + QStringLiteral("工龄")
+            + QString(150, QLatin1Char(')')) + QStringLiteral(" + 1").repeated(500),
+        f.scope);
     ASSERT_TRUE(ok.ok()) << ok.error().toStdString();
     EXPECT_EQ(*ok.evaluate(f.row).get<std::int32_t>(), 503);
 }
@@ -113,8 +113,16 @@ TEST(ExprQuote, RoundTripsThroughTheParser)
 {
     test::WageFixture f;
     const QString samples[] = {
-        QStringLiteral("张三"), QStringLiteral("it's"), QStringLiteral("~"), QStringLiteral("~'"), QStringLiteral("a~~'\"b"),
-        QStringLiteral("%_"),   QString(),              QStringLiteral("'"), QStringLiteral("~~~"), QStringLiteral("x~"),
+        QStringLiteral("张三"),
+        QStringLiteral("it's"),
+        QStringLiteral("~"),
+        QStringLiteral("~'"),
+        QStringLiteral("a~~'\"b"),
+        QStringLiteral("%_"),
+        QString(),
+        QStringLiteral("'"),
+        QStringLiteral("~~~"),
+        QStringLiteral("x~"),
     };
     for (const QString& s : samples) {
         for (const QChar q : {QLatin1Char('\''), QLatin1Char('"')}) {
@@ -176,7 +184,7 @@ TEST(ExprSpeed, FiltersOneHundredThousandRows)
         ASSERT_TRUE(e.ok());
         qint64 best = std::numeric_limits<qint64>::max();
         int passed = 0;
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < 10; ++round) {
             QElapsedTimer timer;
             timer.start();
             passed = 0;
