@@ -34,5 +34,6 @@ function(kelo_test name)
   target_link_libraries(${name} PRIVATE kelo_test_support ${ARG_DEPS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KELO_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    # The list separators are escaped so the three entries stay one ENVIRONMENT value.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;KELO_SOURCE_DIR=${PROJECT_SOURCE_DIR}\\;KELO_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

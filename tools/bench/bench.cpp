@@ -1,0 +1,520 @@
+// kelo-bench: the engine's main paths against hand-written SQLite C-API loops doing
+// the same work, on generated databases of 10,000, 100,000 and 1,000,000 attendance
+// rows (1,000 employees, 20 positions, years 2010 to 2031). Every engine figure is
+// printed beside its baseline as a ratio.
+#include "db/transaction.h"
+#include "dw/datastore.h"
+#include "setup.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <malloc.h>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kEmployees = 1000;
+constexpr int kPositions = 20;
+const char* const kMonthFilter = "string(年)='2011' and string(月) ='1'";
+
+// ---------------------------------------------------------------- data
+
+QString dataFolder()
+{
+    QString dir = qEnvironmentVariable("KELO_BENCH_DATA");
+    if (dir.isEmpty())
+        dir = QDir::tempPath() + QStringLiteral("/kelo-bench");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void exec(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "kelo-bench: %s: %s\n", sql, err ? err : "?");
+        sqlite3_free(err);
+        std::exit(1);
+    }
+}
+
+// Builds (once, then reuses) a database with `rows` attendance rows.
+QString database(int rows)
+{
+    const QString path = dataFolder() + QStringLiteral("/kelo-%1.db").arg(rows);
+    if (QFile::exists(path))
+        return path;
+    const QString tmp = path + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(tmp.toUtf8().constData(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "kelo-bench: cannot create %s\n", qPrintable(tmp));
+        std::exit(1);
+    }
+    const QString schemaError = kelo::setup::createSchema(db);
+    if (!schemaError.isEmpty()) {
+        std::fprintf(stderr, "kelo-bench: %s\n", qPrintable(schemaError));
+        std::exit(1);
+    }
+    exec(db, "BEGIN");
+    std::mt19937 rng(20261231);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO \"部门信息\"(\"部门\") VALUES (?1)", -1, &st, nullptr);
+    for (int i = 1; i <= 10; ++i) {
+        const QByteArray name = QStringLiteral("部门%1").arg(i).toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, "INSERT INTO \"职务信息\"(\"职务\", \"职务工资\") VALUES (?1, ?2)", -1, &st, nullptr);
+    for (int i = 1; i <= kPositions; ++i) {
+        const QByteArray name = QStringLiteral("职务%1").arg(i).toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 2, 1500.0 + i * 137.25);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO \"员工信息\"(\"员工编号\", \"员工姓名\", \"性别\", \"工龄\", \"所属职务\", \"部门\", "
+                       "\"工资卡号\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                       -1, &st, nullptr);
+    static const char* const family[] = {"张", "王", "李", "赵", "陈", "刘", "杨", "黄", "周", "吴"};
+    for (int i = 1; i <= kEmployees; ++i) {
+        const QByteArray number = QStringLiteral("E%1").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray name = (QString::fromUtf8(family[i % 10]) + QStringLiteral("员工%1").arg(i)).toUtf8();
+        const QByteArray card = QStringLiteral("6222%1").arg(i, 12, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_bind_text(st, 1, number.constData(), number.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, name.constData(), name.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, i % 3 ? "男" : "女", -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, 4, int(rng() % 30));
+        sqlite3_bind_int(st, 5, 1 + int(rng() % kPositions));
+        sqlite3_bind_int(st, 6, 1 + int(rng() % 10));
+        sqlite3_bind_text(st, 7, card.constData(), card.size(), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO \"考勤信息\"(\"员工号\", \"上班天数\", \"迟到\", \"请假\", \"备注\", \"年\", \"月\") "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                       -1, &st, nullptr);
+    for (int i = 0; i < rows; ++i) {
+        // Every month of 2010 to 2031 gets its share of rows at every size.
+        const int period = i % (22 * 12);
+        const int employee = 1 + int((std::int64_t(i) * 7919) % kEmployees);
+        sqlite3_bind_int(st, 1, employee);
+        sqlite3_bind_int(st, 2, 20 + int(rng() % 11));
+        sqlite3_bind_int(st, 3, int(rng() % 4));
+        sqlite3_bind_int(st, 4, int(rng() % 4));
+        if (rng() % 5 == 0)
+            sqlite3_bind_text(st, 5, "事假", -1, SQLITE_STATIC);
+        else
+            sqlite3_bind_null(st, 5);
+        sqlite3_bind_int(st, 6, 2010 + period / 12);
+        sqlite3_bind_int(st, 7, 1 + period % 12);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    exec(db, "COMMIT");
+    sqlite3_close(db);
+    QFile::rename(tmp, path);
+    return path;
+}
+
+std::unique_ptr<kelo::Transaction> connect(int rows)
+{
+    auto t = std::make_unique<kelo::Transaction>();
+    if (t->connectFile(database(rows)) != 0) {
+        std::fprintf(stderr, "kelo-bench: %s\n", qPrintable(t->sqlerrtext));
+        std::exit(1);
+    }
+    return t;
+}
+
+kelo::Transaction& transaction(int rows)
+{
+    static std::map<int, std::unique_ptr<kelo::Transaction>> open;
+    auto& t = open[rows];
+    if (!t)
+        t = connect(rows);
+    return *t;
+}
+
+std::size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// ---------------------------------------------------------------- baselines
+
+struct AttendanceRow {
+    std::int64_t id;
+    int employee, days, late, leave;
+    QString remark;
+    int year, month;
+    double wage;
+    bool wageNull;
+};
+
+struct WageRow {
+    std::int64_t id;
+    int employee, days, year, month;
+    double wage, positionWage;
+    int service;
+    double net;
+};
+
+QString text(sqlite3_stmt* st, int col)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
+}
+
+std::vector<AttendanceRow> rawAttendance(sqlite3* db, QHash<int, QString>* names)
+{
+    std::vector<AttendanceRow> out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT \"id\", \"员工号\", \"上班天数\", \"迟到\", \"请假\", \"备注\", \"年\", \"月\", \"工资\" "
+                       "FROM \"考勤信息\"",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        out.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2),
+                       sqlite3_column_int(st, 3), sqlite3_column_int(st, 4), text(st, 5), sqlite3_column_int(st, 6),
+                       sqlite3_column_int(st, 7), sqlite3_column_double(st, 8),
+                       sqlite3_column_type(st, 8) == SQLITE_NULL});
+    }
+    sqlite3_finalize(st);
+    if (names) {
+        sqlite3_prepare_v2(db, "SELECT \"id\", \"员工编号\", \"员工姓名\" FROM \"员工信息\"", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names->insert(sqlite3_column_int(st, 0), text(st, 2));
+        sqlite3_finalize(st);
+    }
+    return out;
+}
+
+std::vector<WageRow> rawWages(sqlite3* db)
+{
+    std::vector<WageRow> out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT \"考勤信息\".\"id\", \"考勤信息\".\"员工号\", \"考勤信息\".\"上班天数\", \"考勤信息\".\"年\", "
+                       "\"考勤信息\".\"月\", \"考勤信息\".\"工资\", \"职务信息\".\"职务工资\", \"员工信息\".\"工龄\" "
+                       "FROM \"考勤信息\" INNER JOIN \"员工信息\" ON \"考勤信息\".\"员工号\" = \"员工信息\".\"id\" "
+                       "INNER JOIN \"职务信息\" ON \"员工信息\".\"所属职务\" = \"职务信息\".\"id\"",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        out.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2),
+                       sqlite3_column_int(st, 3), sqlite3_column_int(st, 4), sqlite3_column_double(st, 5),
+                       sqlite3_column_double(st, 6), sqlite3_column_int(st, 7), 0.0});
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// ---------------------------------------------------------------- benchmarks
+
+int rowsOf(const benchmark::State& state)
+{
+    return static_cast<int>(state.range(0));
+}
+
+void Kelo_RetrieveAttendance(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    for (auto _ : state) {
+        kelo::DataStore ds;
+        ds.setdataobject(QStringLiteral("dw_kqgl"));
+        ds.settransobject(&t);
+        const long n = ds.retrieve();
+        // The employee column shows names: the drop-down child resolves them.
+        benchmark::DoNotOptimize(ds.lookupdisplay(n, 2));
+        state.counters["rows"] = double(n);
+    }
+    t.rollback();
+}
+
+void Raw_RetrieveAttendance(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    for (auto _ : state) {
+        QHash<int, QString> names;
+        auto rows = rawAttendance(t.handle(), &names);
+        benchmark::DoNotOptimize(names.value(rows.back().employee));
+        state.counters["rows"] = double(rows.size());
+    }
+}
+
+void Kelo_RetrieveWages(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    for (auto _ : state) {
+        kelo::DataStore ds;
+        ds.setdataobject(QStringLiteral("dw_gz_js"));
+        ds.settransobject(&t);
+        state.counters["rows"] = double(ds.retrieve());
+    }
+    t.rollback();
+}
+
+void Raw_RetrieveWages(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    for (auto _ : state)
+        state.counters["rows"] = double(rawWages(t.handle()).size());
+}
+
+void Kelo_FilterMonth(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    kelo::DataStore ds;
+    ds.setdataobject(QStringLiteral("dw_gz_js"));
+    ds.settransobject(&t);
+    ds.retrieve();
+    t.rollback();
+    for (auto _ : state) {
+        ds.setfilter(QString::fromUtf8(kMonthFilter));
+        ds.filter();
+        state.counters["rows"] = double(ds.rowcount());
+        state.PauseTiming();
+        ds.setfilter(QString());
+        ds.filter();
+        state.ResumeTiming();
+    }
+}
+
+void Raw_FilterMonth(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    const auto rows = rawWages(t.handle());
+    const QString year = QStringLiteral("2011"), month = QStringLiteral("1");
+    for (auto _ : state) {
+        std::vector<const WageRow*> kept;
+        for (const auto& r : rows)
+            if (QString::number(r.year) == year && QString::number(r.month) == month)
+                kept.push_back(&r);
+        state.counters["rows"] = double(kept.size());
+    }
+}
+
+void Kelo_RankingSort(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    kelo::DataStore ds;
+    ds.setdataobject(QStringLiteral("dw_gz_pm"));
+    const QString ranking = ds.describe(QStringLiteral("datawindow.table.sort"));
+    ds.setsort(QString());
+    ds.settransobject(&t);
+    ds.retrieve();
+    t.rollback();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ds.setsort(QString());
+        ds.retrieve(); // back to the database's order
+        t.rollback();
+        state.ResumeTiming();
+        ds.setsort(ranking);
+        ds.sort();
+    }
+    state.counters["rows"] = double(ds.rowcount());
+}
+
+void Raw_RankingSort(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    const auto fetched = rawWages(t.handle());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rows = fetched;
+        state.ResumeTiming();
+        for (auto& r : rows)
+            r.net = r.service * 10 + r.positionWage * r.days / 30;
+        std::stable_sort(rows.begin(), rows.end(), [](const WageRow& a, const WageRow& b) {
+            if (a.year != b.year)
+                return a.year < b.year;
+            if (a.month != b.month)
+                return a.month < b.month;
+            return a.net > b.net;
+        });
+        benchmark::DoNotOptimize(rows.front().net);
+    }
+    state.counters["rows"] = double(fetched.size());
+}
+
+// Writes one month's net pay into 工资, then rolls back so every run starts alike.
+void Kelo_UpdateMonth(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        kelo::DataStore ds;
+        ds.setdataobject(QStringLiteral("dw_gz_js"));
+        ds.settransobject(&t);
+        ds.setfilter(QString::fromUtf8(kMonthFilter));
+        ds.retrieve();
+        state.ResumeTiming();
+        const long n = ds.rowcount();
+        for (long row = 1; row <= n; ++row)
+            ds.setitem(row, QStringLiteral("工资"), ds.computed(row, QStringLiteral("sfgz")));
+        if (ds.update() != 1)
+            state.SkipWithError(qPrintable(ds.dberror()));
+        state.PauseTiming();
+        t.rollback();
+        state.counters["rows"] = double(n);
+        state.ResumeTiming();
+    }
+}
+
+void Raw_UpdateMonth(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rows = rawWages(t.handle());
+        std::erase_if(rows, [](const WageRow& r) { return r.year != 2011 || r.month != 1; });
+        state.ResumeTiming();
+        t.begin();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(t.handle(), "UPDATE \"考勤信息\" SET \"工资\" = ?1 WHERE \"id\" = ?2", -1, &st, nullptr);
+        for (const auto& r : rows) {
+            const double net = r.service * 10 + r.positionWage * r.days / 30;
+            const QByteArray money = QByteArray::number(std::round(net * 100) / 100, 'f', 2);
+            sqlite3_bind_text(st, 1, money.constData(), money.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, r.id);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        state.PauseTiming();
+        t.rollback();
+        state.counters["rows"] = double(rows.size());
+        state.ResumeTiming();
+    }
+}
+
+// Heap bytes held per loaded attendance row, as a counter (the time is not the point).
+void Kelo_MemoryPerRow(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        auto ds = std::make_unique<kelo::DataStore>();
+        ds->setdataobject(QStringLiteral("dw_kqgl"));
+        ds->settransobject(&t);
+        const long n = ds->retrieve();
+        t.rollback();
+        state.counters["bytes_per_row"] = double(heapInUse() - before) / double(std::max(1L, n));
+    }
+}
+
+void Raw_MemoryPerRow(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        auto rows = rawAttendance(t.handle(), nullptr);
+        state.counters["bytes_per_row"] = double(heapInUse() - before) / double(std::max<std::size_t>(1, rows.size()));
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+#define KELO_PAIR(name)                                                                                               \
+    BENCHMARK(Kelo_##name)->Apply(sizes);                                                                              \
+    BENCHMARK(Raw_##name)->Apply(sizes)
+
+KELO_PAIR(RetrieveAttendance);
+KELO_PAIR(RetrieveWages);
+KELO_PAIR(FilterMonth);
+KELO_PAIR(RankingSort);
+KELO_PAIR(UpdateMonth);
+BENCHMARK(Kelo_MemoryPerRow)->Apply(sizes)->Iterations(1);
+BENCHMARK(Raw_MemoryPerRow)->Apply(sizes)->Iterations(1);
+
+// Collects every run so the ratios can be printed after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.error_occurred)
+                continue;
+            Figure f;
+            f.ms = run.GetAdjustedRealTime();
+            auto it = run.counters.find("bytes_per_row");
+            if (it != run.counters.end())
+                f.bytes = it->second.value;
+            figures[run.run_name.function_name + "/" + run.run_name.args] = f;
+        }
+    }
+
+    void printRatios() const
+    {
+        struct Target {
+            const char* name;
+            double limit;
+            bool memory;
+        };
+        static const Target targets[] = {
+            {"RetrieveAttendance", 1.5, false}, {"RetrieveWages", 1.5, false}, {"FilterMonth", 5.0, false},
+            {"RankingSort", 3.0, false},        {"UpdateMonth", 1.5, false},   {"MemoryPerRow", 3.0, true},
+        };
+        std::printf("\n%-20s %10s %14s %14s %8s %7s\n", "work", "rows", "kelo", "raw", "ratio", "target");
+        for (const auto& target : targets) {
+            for (const char* size : {"10000", "100000", "1000000"}) {
+                const std::string suffix = std::string("/") + size;
+                auto k = figures.find(std::string("Kelo_") + target.name + suffix);
+                auto r = figures.find(std::string("Raw_") + target.name + suffix);
+                if (k == figures.end() || r == figures.end())
+                    continue;
+                const double kv = target.memory ? k->second.bytes : k->second.ms;
+                const double rv = target.memory ? r->second.bytes : r->second.ms;
+                const char* unit = target.memory ? "B/row" : "ms";
+                std::printf("%-20s %10s %11.2f %-2s %11.2f %-2s %7.2fx %6.1fx\n", target.name, size, kv, unit, rv,
+                            unit, rv > 0 ? kv / rv : 0.0, target.limit);
+            }
+        }
+    }
+
+private:
+    struct Figure {
+        double ms = 0;
+        double bytes = 0;
+    };
+    std::map<std::string, Figure> figures;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
