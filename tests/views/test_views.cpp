@@ -1,0 +1,583 @@
+// The view definition files: they load, match the shape the windows rely on, and
+// retrieve, compute and look up against a demo database.
+#include "core/format.h"
+#include "db/transaction.h"
+#include "dw/datastore.h"
+#include "dw/viewdef.h"
+#include "setup.h"
+#include "support/testutil.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace kelo {
+namespace {
+
+struct ViewShape {
+    const char* name;
+    const char* style;
+    int columns;
+    const char* updateTable; // "" = not updatable
+    bool external;
+};
+
+const ViewShape kViews[] = {
+    { "dw_login", "freeform", 2, "", true },
+    { "d_user", "tabular", 2, "用户", false },
+    { "dw_bmwh", "tabular", 2, "部门信息", false },
+    { "dw_zwwh", "tabular", 3, "职务信息", false },
+    { "dw_yhwh", "tabular", 4, "用户", false },
+    { "dw_yglb", "tabular", 8, "员工信息", false },
+    { "d_bm", "tabular", 2, "部门信息", false },
+    { "d_zw", "tabular", 2, "职务信息", false },
+    { "dw_yg_xg", "freeform", 8, "员工信息", false },
+    { "dw_yg_add", "freeform", 8, "员工信息", false },
+    { "dw_kqgl", "tabular", 9, "考勤信息", false },
+    { "d_yg", "tabular", 3, "员工信息", false },
+    { "dw_qkgl_xg", "freeform", 9, "考勤信息", false },
+    { "d_kqdj", "freeform", 9, "考勤信息", false },
+    { "dw_kqtjt", "graph", 2, "", false },
+    { "dw_gz_js", "grid", 8, "考勤信息", false },
+    { "dw_gz_pm", "grid", 11, "", false },
+    { "dw_gzb", "grid", 9, "", false },
+    { "d_filter", "tabular", 8, "", true },
+    { "dddw_filterlabelcol", "tabular", 8, "", true },
+    { "dddw_filtercoldata", "tabular", 2, "", true },
+};
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+std::shared_ptr<const ViewDefinition> load(const QString& name)
+{
+    QString error;
+    auto view = findView(name, &error);
+    EXPECT_TRUE(view) << qPrintable(name) << ": " << qPrintable(error);
+    return view;
+}
+
+class ViewFile : public ::testing::TestWithParam<ViewShape> { };
+
+TEST_P(ViewFile, LoadsWithItsShape)
+{
+    const ViewShape& s = GetParam();
+    const auto view = load(q(s.name));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->name, q(s.name));
+    EXPECT_EQ(view->style, q(s.style));
+    EXPECT_EQ(view->columns.size(), s.columns);
+    EXPECT_EQ(view->external(), s.external);
+    EXPECT_EQ(view->update.has_value(), *s.updateTable != '\0');
+    if (view->update) {
+        EXPECT_EQ(view->update->table, q(s.updateTable));
+    }
+}
+
+TEST_P(ViewFile, ReferencesResolve)
+{
+    const auto view = load(q(GetParam().name));
+    ASSERT_TRUE(view);
+    for (const ColumnDef& c : view->columns) {
+        if (c.edit.style != EditStyle::DropDownDW)
+            continue;
+        const auto child = load(c.edit.dddwView);
+        ASSERT_TRUE(child) << qPrintable(c.name);
+        EXPECT_GE(child->columnIndex(c.edit.displayColumn), 0) << qPrintable(c.name);
+        EXPECT_GE(child->columnIndex(c.edit.dataColumn), 0) << qPrintable(c.name);
+    }
+    // A view with headings or labels has one for every column, shown exactly when it is.
+    if (!view->texts.isEmpty()) {
+        for (const ColumnDef& c : view->columns) {
+            const TextDef* t = view->text(c.name + QStringLiteral("_t"));
+            ASSERT_NE(t, nullptr) << qPrintable(c.name);
+            EXPECT_EQ(t->visible, c.visible) << qPrintable(c.name);
+        }
+    }
+    if (view->graph) {
+        EXPECT_GE(view->columnIndex(view->graph->category), 0);
+        EXPECT_GE(view->columnIndex(view->graph->value), 0);
+    }
+}
+
+TEST_P(ViewFile, KeyIsNeverWritten)
+{
+    const auto view = load(q(GetParam().name));
+    ASSERT_TRUE(view);
+    if (!view->update)
+        return;
+    EXPECT_EQ(view->update->key, QStringList { QStringLiteral("id") });
+    EXPECT_FALSE(view->update->columns.contains(QStringLiteral("id")));
+    // Everything written belongs to the update table.
+    for (const QString& name : view->update->columns) {
+        const int i = view->columnIndex(name);
+        ASSERT_GE(i, 0) << qPrintable(name);
+        EXPECT_TRUE(view->columns[i].dbName.startsWith(view->update->table + QLatin1Char('.'))) << qPrintable(name);
+    }
+    // The wage calculation writes the wage alone; every other view all it selects but the key.
+    if (view->name == QLatin1String("dw_gz_js")) {
+        EXPECT_EQ(view->update->columns, QStringList { q("工资") });
+    } else {
+        EXPECT_EQ(view->update->columns.size(), view->columns.size() - 1);
+    }
+}
+
+TEST_P(ViewFile, ExpressionsParse)
+{
+    const auto view = load(q(GetParam().name));
+    ASSERT_TRUE(view);
+    DataStore ds;
+    ASSERT_TRUE(ds.setdataobject(view->name));
+    for (const ComputeDef& c : view->computes) {
+        QString error;
+        ds.evaluate(c.expression, 0, &error);
+        EXPECT_TRUE(error.isEmpty()) << qPrintable(c.name) << ": " << qPrintable(error);
+    }
+    if (!view->sort.isEmpty()) {
+        EXPECT_EQ(ds.setsort(view->sort), 1) << qPrintable(view->sort);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ViewFile, ::testing::ValuesIn(kViews),
+    [](const ::testing::TestParamInfo<ViewShape>& info) { return std::string(info.param.name); });
+
+// Required items are what the save check looks for: the tag "y".
+TEST(ViewForms, RequiredItemsAreTagged)
+{
+    const struct {
+        const char* view;
+        QStringList required;
+    } cases[] = {
+        { "dw_yg_xg", { q("员工编号"), q("员工姓名"), q("所属职务"), q("工资卡号") } },
+        { "dw_yg_add", { q("员工编号"), q("员工姓名"), q("所属职务"), q("工资卡号") } },
+        { "dw_qkgl_xg", { q("员工号"), q("上班天数"), q("年"), q("月") } },
+        { "d_kqdj", { q("员工号"), q("上班天数"), q("年"), q("月") } },
+    };
+    for (const auto& c : cases) {
+        const auto view = load(q(c.view));
+        ASSERT_TRUE(view);
+        QStringList tagged;
+        for (const ColumnDef& col : view->columns)
+            if (col.tag && col.tag->contains(QLatin1Char('y'), Qt::CaseInsensitive))
+                tagged << col.name;
+        EXPECT_EQ(tagged, c.required) << c.view;
+    }
+}
+
+// A new row of an entry form holds the initial values and nothing else.
+TEST(ViewForms, NewRowsHoldTheInitialValues)
+{
+    const struct {
+        const char* view;
+        const char* column;
+        Value expected;
+    } cases[] = {
+        { "dw_yg_add", "性别", Value::string(q("男")) },
+        { "dw_yg_add", "工龄", Value::fromLong(0) },
+        { "dw_yg_add", "员工编号", Value() },
+        { "dw_yg_add", "所属职务", Value() },
+        { "d_kqdj", "上班天数", Value::fromLong(30) },
+        { "d_kqdj", "迟到", Value::fromLong(0) },
+        { "d_kqdj", "请假", Value::fromLong(0) },
+        { "d_kqdj", "员工号", Value() },
+        { "d_kqdj", "年", Value() },
+        { "d_kqdj", "工资", Value() },
+        { "dw_qkgl_xg", "年", Value::fromLong(2011) },
+        { "dw_qkgl_xg", "月", Value::fromLong(4) },
+        { "d_filter", "filter_eq", Value::string(q("等于")) },
+        { "d_filter", "filter_logic", Value() },
+        { "dw_login", "name", Value() },
+        { "dw_login", "pwd", Value() },
+    };
+    for (const auto& c : cases) {
+        DataStore ds;
+        ASSERT_TRUE(ds.setdataobject(q(c.view))) << c.view;
+        ASSERT_EQ(ds.insertrow(0), 1) << c.view;
+        EXPECT_EQ(ds.getitem(1, q(c.column)), c.expected) << c.view << " " << c.column;
+    }
+}
+
+// The employee list as the filter dialog reads it: every column has a heading object.
+TEST(ViewForms, EmployeeListDescribesItsColumns)
+{
+    const struct {
+        const char* name;
+        const char* label;
+        const char* type;
+        const char* style;
+        const char* display;
+    } expected[] = {
+        { "id", "Id", "long", "edit", "" },
+        { "员工编号", "员工编号", "char(20)", "edit", "" },
+        { "员工姓名", "员工姓名", "char(20)", "edit", "" },
+        { "性别", "性别", "char(2)", "edit", "" },
+        { "工龄", "工龄", "long", "edit", "" },
+        { "所属职务", "所属职务", "long", "dddw", "职务" },
+        { "部门", "部门", "long", "dddw", "部门" },
+        { "工资卡号", "工资卡号", "char(20)", "edit", "" },
+    };
+    DataStore ds;
+    ASSERT_TRUE(ds.setdataobject(QStringLiteral("dw_yglb")));
+    ASSERT_EQ(ds.describe(QStringLiteral("datawindow.column.count")), QString::number(std::size(expected)));
+    int i = 0;
+    for (const auto& e : expected) {
+        const QString name = ds.describe(QStringLiteral("#%1.name").arg(++i));
+        EXPECT_EQ(name, q(e.name));
+        EXPECT_EQ(ds.describe(name + QStringLiteral("_t.tag")), QStringLiteral("?"));
+        EXPECT_EQ(ds.describe(name + QStringLiteral("_t.text")), q(e.label));
+        EXPECT_EQ(ds.describe(name + QStringLiteral(".coltype")), q(e.type));
+        EXPECT_EQ(ds.describe(name + QStringLiteral(".edit.style")), q(e.style));
+        EXPECT_EQ(ds.describe(name + QStringLiteral(".format")), QStringLiteral("[general]"));
+        if (*e.display) {
+            EXPECT_EQ(ds.describe(name + QStringLiteral(".dddw.displaycolumn")), q(e.display));
+            EXPECT_EQ(ds.describe(name + QStringLiteral(".dddw.datacolumn")), QStringLiteral("id"));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Against a database.
+
+class ViewDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setup::SetupOptions options;
+        options.folder = home.path();
+        options.password = QStringLiteral("secret");
+        options.demo = demo();
+        options.strength = password::Strength::Minimum;
+        const setup::SetupResult r = setup::createDatabase(options);
+        ASSERT_TRUE(r.ok) << qPrintable(r.error);
+        ASSERT_EQ(sqlca.connectFile(r.databasePath), 0) << qPrintable(sqlca.sqlerrtext);
+    }
+    virtual bool demo() const { return true; }
+
+    long count(const QString& sql, const QList<Value>& binds = {})
+    {
+        Value v;
+        EXPECT_EQ(sqlca.selectValue(sql, binds, &v), 0) << qPrintable(sql) << qPrintable(sqlca.sqlerrtext);
+        return v.toLong();
+    }
+    long exec(const QString& sql, const QList<Value>& binds = {})
+    {
+        const long rc = sqlca.execute(sql, binds);
+        EXPECT_EQ(rc, 0) << qPrintable(sql) << qPrintable(sqlca.sqlerrtext);
+        return rc;
+    }
+    std::unique_ptr<DataStore> open(const char* view)
+    {
+        auto ds = std::make_unique<DataStore>();
+        EXPECT_TRUE(ds->setdataobject(q(view))) << view;
+        EXPECT_EQ(ds->settransobject(&sqlca), 1);
+        return ds;
+    }
+
+    test::TempHome home;
+    Transaction sqlca;
+};
+
+const char* const kAttendanceJoin
+    = "SELECT COUNT(*) FROM \"考勤信息\" a JOIN \"员工信息\" b ON a.\"员工号\" = b.\"id\" "
+      "JOIN \"职务信息\" c ON b.\"所属职务\" = c.\"id\"";
+
+TEST_F(ViewDatabase, EveryDatabaseViewRetrieves)
+{
+    const long first = count(QStringLiteral("SELECT MIN(\"id\") FROM \"员工信息\""));
+    const long firstAttendance = count(QStringLiteral("SELECT MIN(\"id\") FROM \"考勤信息\""));
+    const struct {
+        const char* view;
+        QList<Value> args;
+        QString expected; // a count of the rows the view must return
+    } cases[] = {
+        { "d_user", {}, QStringLiteral("SELECT COUNT(*) FROM \"用户\"") },
+        { "dw_yhwh", {}, QStringLiteral("SELECT COUNT(*) FROM \"用户\"") },
+        { "dw_bmwh", {}, QStringLiteral("SELECT COUNT(*) FROM \"部门信息\"") },
+        { "d_bm", {}, QStringLiteral("SELECT COUNT(*) FROM \"部门信息\"") },
+        { "dw_zwwh", {}, QStringLiteral("SELECT COUNT(*) FROM \"职务信息\"") },
+        { "d_zw", {}, QStringLiteral("SELECT COUNT(*) FROM \"职务信息\"") },
+        { "dw_yglb", {}, QStringLiteral("SELECT COUNT(*) FROM \"员工信息\"") },
+        { "d_yg", {}, QStringLiteral("SELECT COUNT(*) FROM \"员工信息\"") },
+        { "dw_yg_add", {}, QStringLiteral("SELECT COUNT(*) FROM \"员工信息\"") },
+        { "dw_yg_xg", { Value::fromLong(first) }, QStringLiteral("SELECT 1") },
+        { "dw_yg_xg", { Value::fromLong(99999) }, QStringLiteral("SELECT 0") },
+        { "dw_kqgl", {}, QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\"") },
+        { "d_kqdj", {}, QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\"") },
+        { "dw_qkgl_xg", { Value::fromLong(firstAttendance) }, QStringLiteral("SELECT 1") },
+        { "dw_qkgl_xg", { Value::fromLong(99999) }, QStringLiteral("SELECT 0") },
+        { "dw_kqtjt", { Value::fromLong(2011), Value::fromLong(10) },
+            QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\" WHERE \"年\" = 2011 AND \"月\" = 10") },
+        { "dw_kqtjt", { Value::fromLong(2030), Value::fromLong(1) }, QStringLiteral("SELECT 0") },
+        { "dw_gz_js", {}, q(kAttendanceJoin) },
+        { "dw_gz_pm", {}, q(kAttendanceJoin) },
+        { "dw_gzb", {}, q(kAttendanceJoin) },
+    };
+    for (const auto& c : cases) {
+        auto ds = open(c.view);
+        const long expected = count(c.expected);
+        EXPECT_EQ(ds->retrieve(c.args), expected) << c.view << ": " << qPrintable(ds->dberror());
+        if (c.expected.startsWith(QLatin1String("SELECT COUNT"))) {
+            EXPECT_GT(expected, 0) << c.view << ": the demo data should fill it";
+        }
+    }
+}
+
+TEST_F(ViewDatabase, JoinedViewsDropRowsWithoutTheirEmployee)
+{
+    const long all = count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\""));
+    const long gone = count(QStringLiteral("SELECT MIN(\"id\") FROM \"员工信息\""));
+    const long his
+        = count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\" WHERE \"员工号\" = ?1"), { Value::fromLong(gone) });
+    ASSERT_GT(his, 0);
+    exec(QStringLiteral("DELETE FROM \"员工信息\" WHERE \"id\" = ?1"), { Value::fromLong(gone) });
+    const struct {
+        const char* view;
+        long expected;
+    } cases[] = { { "dw_kqgl", all }, { "dw_gz_js", all - his }, { "dw_gz_pm", all - his }, { "dw_gzb", all - his } };
+    for (const auto& c : cases) {
+        EXPECT_EQ(open(c.view)->retrieve(), c.expected) << c.view;
+    }
+}
+
+// The wage rule on every demo row, and the same net pay in the three wage views.
+TEST_F(ViewDatabase, NetPayFollowsTheWageRule)
+{
+    auto js = open("dw_gz_js");
+    ASSERT_GT(js->retrieve(), 0);
+    QHash<long, double> byId;
+    for (long r = 1; r <= js->rowcount(); ++r) {
+        const double years = js->getitemnumber(r, q("工龄")).toReal();
+        const double wage = js->getitemdecimal(r, q("职务工资")).toReal();
+        const double days = js->getitemnumber(r, q("上班天数")).toReal();
+        const Value pay = js->computed(r, q("sfgz"));
+        ASSERT_FALSE(pay.isNull()) << r;
+        EXPECT_NEAR(pay.toReal(), years * 10 + wage * days / 30, 1e-9) << r;
+        byId.insert(js->getitem(r, q("id")).toLong(), pay.toReal());
+    }
+    auto pm = open("dw_gz_pm");
+    ASSERT_EQ(pm->retrieve(), js->rowcount());
+    for (long r = 1; r <= pm->rowcount(); ++r)
+        EXPECT_NEAR(pm->computed(r, q("sfgz")).toReal(), byId.value(pm->getitem(r, q("id")).toLong()), 1e-9);
+
+    // The wage table has no attendance id: match its rows by employee, year and month.
+    QHash<QString, double> byMonth;
+    for (long r = 1; r <= pm->rowcount(); ++r)
+        byMonth.insert(pm->getitemstring(r, q("员工号")).toString() + QLatin1Char('/')
+                + pm->getitemstring(r, q("年")).toString() + QLatin1Char('/')
+                + pm->getitemstring(r, q("月")).toString(),
+            pm->computed(r, q("sfgz")).toReal());
+    auto gzb = open("dw_gzb");
+    ASSERT_EQ(gzb->retrieve(), js->rowcount());
+    for (long r = 1; r <= gzb->rowcount(); ++r) {
+        const QString key = gzb->getitemstring(r, q("员工信息_id")).toString() + QLatin1Char('/')
+            + gzb->getitemstring(r, q("考勤信息_年")).toString() + QLatin1Char('/')
+            + gzb->getitemstring(r, q("考勤信息_月")).toString();
+        ASSERT_TRUE(byMonth.contains(key)) << qPrintable(key);
+        EXPECT_NEAR(gzb->computed(r, q("compute_1")).toReal(), byMonth.value(key), 1e-9) << qPrintable(key);
+    }
+}
+
+// The ranking and the wage table sort the month they are filtered to.
+TEST_F(ViewDatabase, RankingAndWageTableSortTheMonth)
+{
+    const long month = count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\" WHERE \"年\" = 2011 AND \"月\" = 10"));
+    ASSERT_GT(month, 1);
+    const struct {
+        const char* view;
+        const char* filter;
+        const char* key;
+        bool computedKey;
+    } cases[] = {
+        { "dw_gz_pm", "string(年)='2011' and string(月) ='10'", "sfgz", true },
+        { "dw_gzb", "string(考勤信息_年)='2011' and string(考勤信息_月) ='10'", "职务信息_职务工资", false },
+    };
+    for (const auto& c : cases) {
+        auto ds = open(c.view);
+        ASSERT_EQ(ds->setfilter(q(c.filter)), 1) << c.view;
+        ds->filter();
+        ASSERT_EQ(ds->retrieve(), month) << c.view;
+        double previous = INFINITY;
+        for (long r = 1; r <= ds->rowcount(); ++r) {
+            const double v
+                = c.computedKey ? ds->computed(r, q(c.key)).toReal() : ds->getitemdecimal(r, q(c.key)).toReal();
+            EXPECT_LE(v, previous) << c.view << " row " << r;
+            previous = v;
+        }
+    }
+}
+
+// The drop-down views show names for the stored ids.
+TEST_F(ViewDatabase, DropDownsShowNames)
+{
+    const struct {
+        const char* view;
+        const char* column;
+        const char* lookup; // the name for the id in ?1
+    } cases[] = {
+        { "dw_yglb", "所属职务", "SELECT \"职务\" FROM \"职务信息\" WHERE \"id\" = ?1" },
+        { "dw_yglb", "部门", "SELECT \"部门\" FROM \"部门信息\" WHERE \"id\" = ?1" },
+        { "dw_kqgl", "员工号", "SELECT \"员工姓名\" FROM \"员工信息\" WHERE \"id\" = ?1" },
+        { "dw_gz_js", "员工号", "SELECT \"员工姓名\" FROM \"员工信息\" WHERE \"id\" = ?1" },
+    };
+    for (const auto& c : cases) {
+        auto ds = open(c.view);
+        ASSERT_GT(ds->retrieve(), 0) << c.view;
+        const int col = ds->columnIndex(q(c.column));
+        ASSERT_GT(col, 0);
+        for (long r = 1; r <= ds->rowcount(); ++r) {
+            Value name;
+            ASSERT_EQ(sqlca.selectValue(q(c.lookup), { ds->getitem(r, col) }, &name), 0) << c.view << " row " << r;
+            EXPECT_EQ(ds->lookupdisplay(r, col), name.toString()) << c.view << " row " << r;
+            EXPECT_EQ(ds->displayText(r, col), name.toString()) << c.view << " row " << r;
+        }
+    }
+    // The attendance list names the employee of a row this way in its confirmations.
+    auto kq = open("dw_kqgl");
+    ASSERT_GT(kq->retrieve(), 0);
+    EXPECT_EQ(
+        kq->describe(q("Evaluate('LookupDisplay(员工号)',1)")), kq->lookupdisplay(1, kq->columnIndex(q("员工号"))));
+}
+
+TEST_F(ViewDatabase, LoginListsTheUsers)
+{
+    auto login = open("dw_login");
+    ASSERT_EQ(login->insertrow(0), 1);
+    DataStore* users = login->getchild(QStringLiteral("name"));
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(users->rowcount(), 1);
+    const Value id = users->getitem(1, QStringLiteral("id"));
+    ASSERT_EQ(login->setitem(1, QStringLiteral("name"), id), 1);
+    EXPECT_EQ(login->lookupdisplay(1, login->columnIndex(QStringLiteral("name"))), QStringLiteral("admin"));
+    EXPECT_EQ(login->getitemnumber(1, QStringLiteral("name")), id);
+}
+
+// The entry forms insert what the user chose; the database assigns the key.
+TEST_F(ViewDatabase, EntryFormsInsertRows)
+{
+    const long before = count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\""));
+    const long employee = count(QStringLiteral("SELECT MAX(\"id\") FROM \"员工信息\""));
+    auto form = open("d_kqdj");
+    ASSERT_EQ(form->insertrow(0), 1);
+    form->setitem(1, q("员工号"), Value::fromLong(employee));
+    form->setitem(1, q("年"), Value::string(QStringLiteral("2013")));
+    form->setitem(1, q("月"), Value::string(QStringLiteral("4")));
+    ASSERT_EQ(form->update(), 1) << qPrintable(form->dberror());
+    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\"")), before + 1);
+    const long id = form->getitem(1, q("id")).toLong();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(count(QStringLiteral(
+                        "SELECT COUNT(*) FROM \"考勤信息\" WHERE \"id\" = ?1 AND \"员工号\" = ?2 AND \"年\" = 2013 "
+                        "AND \"月\" = 4 AND \"上班天数\" = 30 AND \"迟到\" = 0 AND \"请假\" = 0 AND \"工资\" IS NULL"),
+                  { Value::fromLong(id), Value::fromLong(employee) }),
+        1);
+
+    // The editor finds the new row by its key and names the employee.
+    auto editor = open("dw_qkgl_xg");
+    ASSERT_EQ(editor->retrieve({ Value::fromLong(id) }), 1);
+    Value name;
+    ASSERT_EQ(sqlca.selectValue(QStringLiteral("SELECT \"员工姓名\" FROM \"员工信息\" WHERE \"id\" = ?1"),
+                  { Value::fromLong(employee) }, &name),
+        0);
+    EXPECT_EQ(editor->displayText(1, editor->columnIndex(q("员工号"))), name.toString());
+}
+
+// The editor's month list holds "01" to "12" for the long column: a stored 4 shows as "04".
+TEST_F(ViewDatabase, EditorShowsTheMonthAsItsListItem)
+{
+    const long id = count(QStringLiteral("SELECT MIN(\"id\") FROM \"考勤信息\""));
+    exec(
+        QStringLiteral("UPDATE \"考勤信息\" SET \"年\" = 2012, \"月\" = 4 WHERE \"id\" = ?1"), { Value::fromLong(id) });
+    auto editor = open("dw_qkgl_xg");
+    ASSERT_EQ(editor->retrieve({ Value::fromLong(id) }), 1);
+    EXPECT_EQ(editor->displayText(1, editor->columnIndex(q("年"))), QStringLiteral("2012"));
+    EXPECT_EQ(editor->displayText(1, editor->columnIndex(q("月"))), QStringLiteral("04"));
+    auto entry = open("d_kqdj");
+    ASSERT_EQ(entry->insertrow(0), 1);
+    ASSERT_EQ(entry->setitem(1, q("月"), Value::string(QStringLiteral("04"))), 1);
+    EXPECT_EQ(entry->getitem(1, q("月")), Value::fromLong(4));
+    EXPECT_EQ(entry->displayText(1, entry->columnIndex(q("月"))), QStringLiteral("4"));
+}
+
+// Saving the wage writes that one column, located by the key.
+TEST_F(ViewDatabase, WageCalculationWritesOnlyTheWage)
+{
+    const long other = count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\" WHERE \"工资\" IS NOT NULL"));
+    ASSERT_EQ(other, 0);
+    auto js = open("dw_gz_js");
+    ASSERT_EQ(js->setfilter(q("string(年)='2012' and string(月) ='1'")), 1);
+    js->filter();
+    const long rows = js->retrieve();
+    ASSERT_GT(rows, 0);
+    for (long r = 1; r <= rows; ++r) {
+        js->setitem(r, q("工资"), js->computed(r, q("sfgz")));
+        js->setitem(r, q("上班天数"), Value::fromLong(1)); // typed in the grid, never stored
+    }
+    ASSERT_EQ(js->update(), 1) << qPrintable(js->dberror());
+    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\" WHERE \"工资\" IS NOT NULL")), rows);
+    EXPECT_EQ(
+        count(QStringLiteral(
+            "SELECT COUNT(*) FROM \"考勤信息\" WHERE \"工资\" IS NOT NULL AND NOT (\"年\" = 2012 AND \"月\" = 1)")),
+        0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\" WHERE \"上班天数\" = 1")), 0);
+}
+
+// The wage rule's own examples, on an empty database.
+class WageRule : public ViewDatabase {
+protected:
+    bool demo() const override { return false; }
+};
+
+TEST_F(WageRule, Examples)
+{
+    const struct {
+        Value years;
+        const char* wage;
+        Value days;
+        const char* shown;
+    } cases[] = {
+        { Value::fromLong(5), "3000.00", Value::fromLong(22), "2250.00" },
+        { Value::fromLong(0), "1000.00", Value::fromLong(1), "33.33" },
+        { Value::fromLong(3), "2000.00", Value::fromLong(0), "30.00" },
+        { Value::fromLong(0), "900.00", Value::fromLong(31), "930.00" },
+        { Value(), "1000.00", Value::fromLong(30), "" },
+        { Value::fromLong(2), nullptr, Value::fromLong(30), "" },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        exec(QStringLiteral("INSERT INTO \"职务信息\" (\"id\", \"职务\", \"职务工资\") VALUES (?1, 'p', ?2)"),
+            { Value::fromLong(n), c.wage ? Value::fromDecimal(*Decimal::parse(q(c.wage))) : Value() });
+        exec(QStringLiteral(
+                 "INSERT INTO \"员工信息\" (\"id\", \"员工姓名\", \"工龄\", \"所属职务\") VALUES (?1, 'e', ?2, ?1)"),
+            { Value::fromLong(n), c.years });
+        exec(QStringLiteral("INSERT INTO \"考勤信息\" (\"id\", \"员工号\", \"年\", \"月\", \"上班天数\") VALUES (?1, "
+                            "?1, 2011, 1, ?2)"),
+            { Value::fromLong(n), c.days });
+    }
+    ASSERT_EQ(sqlca.commit(), 0);
+    const struct {
+        const char* view;
+        const char* id;
+        const char* compute;
+    } views[]
+        = { { "dw_gz_js", "id", "sfgz" }, { "dw_gz_pm", "id", "sfgz" }, { "dw_gzb", "员工信息_id", "compute_1" } };
+    for (const auto& v : views) {
+        auto ds = open(v.view);
+        ASSERT_EQ(ds->retrieve(), long(std::size(cases))) << v.view;
+        const ComputeDef* pay = ds->definition()->compute(q(v.compute));
+        ASSERT_NE(pay, nullptr) << v.view;
+        ASSERT_EQ(pay->format, QStringLiteral("0.00"));
+        for (long r = 1; r <= ds->rowcount(); ++r) {
+            const long i = ds->getitem(r, q(v.id)).toLong();
+            ASSERT_TRUE(i >= 1 && i <= long(std::size(cases))) << v.view;
+            EXPECT_EQ(formatValue(ds->computed(r, pay->name), pay->format), q(cases[i - 1].shown))
+                << v.view << " case " << i;
+        }
+    }
+}
+
+} // namespace
+} // namespace kelo
