@@ -119,6 +119,7 @@ DataWindow::~DataWindow()
 
 bool DataWindow::setdataobject(const QString& viewName)
 {
+    clearPresentation();
     const bool ok = store_->setdataobject(viewName);
     rebuild();
     return ok;
@@ -126,6 +127,7 @@ bool DataWindow::setdataobject(const QString& viewName)
 
 void DataWindow::setDefinition(std::shared_ptr<const ViewDefinition> def)
 {
+    clearPresentation();
     store_->setDefinition(std::move(def));
     rebuild();
 }
@@ -810,6 +812,9 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
     }
     FieldEditor* e = editorOf(watched);
     if (!e || !isInside(this, e))
+        return QFrame::eventFilter(watched, event);
+    // The open list of a drop-down handles its own keys.
+    if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() != e->window())
         return QFrame::eventFilter(watched, event);
     switch (type) {
     case QEvent::KeyPress:

@@ -1,0 +1,141 @@
+#pragma once
+// Small views for the DataWindow control tests, written to a folder the view lookup searches.
+#include "dw/datastore.h"
+#include "ui/datawindow.h"
+#include "ui/dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kelo::test {
+
+inline const char* const kListView = R"json({
+  "name": "t_list", "style": "tabular", "background": "white",
+  "bands": { "header": 76, "detail": 88, "summary": 0, "footer": 0 },
+  "columns": [
+    { "name": "id", "type": "long", "visible": false, "x": 0, "y": 8, "width": 100, "height": 72 },
+    { "name": "name", "type": "char(20)", "x": 9, "y": 8, "width": 457, "height": 72, "taborder": 10,
+      "edit": { "style": "edit", "limit": 20 } },
+    { "name": "age", "type": "long", "x": 480, "y": 8, "width": 229, "height": 72, "taborder": 20,
+      "alignment": "right", "validationmsg": "" },
+    { "name": "sex", "type": "char(2)", "x": 720, "y": 8, "width": 160, "height": 72, "taborder": 30,
+      "edit": { "style": "ddlb", "values": [ ["男", "M"], ["女", "F"] ] } }
+  ],
+  "texts": [
+    { "name": "name_t", "text": "姓名", "band": "header", "x": 9, "y": 8, "width": 457, "height": 60 },
+    { "name": "age_t", "text": "年龄", "band": "header", "x": 480, "y": 8, "width": 229, "height": 60 },
+    { "name": "sex_t", "text": "性别", "band": "header", "x": 720, "y": 8, "width": 160, "height": 60 },
+    { "name": "id_t", "text": "Id", "band": "header", "visible": false }
+  ]
+})json";
+
+inline const char* const kUserView = R"json({
+  "name": "t_user", "style": "tabular",
+  "bands": { "header": 76, "detail": 88 },
+  "columns": [
+    { "name": "用户名", "type": "char(50)", "x": 9, "y": 8, "width": 407, "height": 72,
+      "edit": { "style": "edit", "limit": 50 } },
+    { "name": "id", "type": "long", "visible": false }
+  ]
+})json";
+
+inline const char* const kLoginView = R"json({
+  "name": "t_login", "style": "freeform", "background": "buttonface",
+  "bands": { "header": 0, "detail": 272, "summary": 0, "footer": 0 },
+  "columns": [
+    { "name": "name", "type": "long", "x": 421, "y": 4, "width": 672, "height": 72, "taborder": 10,
+      "format": "[general]", "border": "lowered", "background": "white",
+      "edit": { "style": "dddw", "view": "t_user", "displaycolumn": "用户名", "datacolumn": "id",
+                "percentwidth": 120 } },
+    { "name": "pwd", "type": "char(50)", "x": 421, "y": 132, "width": 672, "height": 72, "taborder": 20,
+      "format": "*********", "border": "lowered", "background": "white",
+      "edit": { "style": "edit", "limit": 50, "password": true } }
+  ],
+  "texts": [
+    { "name": "name_t", "text": "登陆用户", "band": "detail", "x": 119, "y": 8, "width": 283, "height": 60,
+      "alignment": "right" },
+    { "name": "pwd_t", "text": "登陆密码", "band": "detail", "x": 119, "y": 140, "width": 283, "height": 60,
+      "alignment": "right" }
+  ]
+})json";
+
+// Types `text` into `w` one key at a time, as a keyboard (or input method) would.
+inline void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, ch.isLetterOrNumber() && ch.unicode() < 128 ? ch.toUpper().unicode() : 0,
+                        Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// The views above in a folder the lookup searches; a scripted Dialogs for every test.
+class DataWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static QTemporaryDir dir;
+        static bool written = false;
+        if (written)
+            return;
+        const QByteArray list(kListView);
+        const QList<std::pair<QString, QByteArray>> views = {
+            {QStringLiteral("t_list"), list},
+            {QStringLiteral("t_grid"), QByteArray(list).replace("\"t_list\", \"style\": \"tabular\"",
+                                                                "\"t_grid\", \"style\": \"grid\"")},
+            {QStringLiteral("t_user"), QByteArray(kUserView)},
+            {QStringLiteral("t_login"), QByteArray(kLoginView)},
+        };
+        for (const auto& [name, json] : views) {
+            const ViewLoadResult r = parseView(json, name + QStringLiteral(".json"));
+            ASSERT_TRUE(r.view) << r.error.toStdString();
+            QFile f(dir.filePath(name + QStringLiteral(".json")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(json);
+        }
+        addViewSearchPath(dir.path());
+        written = true;
+    }
+
+    void SetUp() override { previous = setDialogs(scripted); }
+    void TearDown() override { setDialogs(previous); }
+
+    // A shown control with `view`, in a window of its own.
+    DataWindow* show(const QString& view, int width = 1600, int height = 1200)
+    {
+        window = std::make_unique<QWidget>();
+        auto* dw = new DataWindow(window.get());
+        EXPECT_TRUE(dw->setdataobject(view));
+        dw->setUnitGeometry(0, 0, width, height);
+        window->resize(dw->size());
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        return dw;
+    }
+
+    // Appends rows of (name, age) to a t_list control.
+    static void addPeople(DataWindow* dw, const QList<std::pair<QString, int>>& people)
+    {
+        for (const auto& [name, age] : people) {
+            const long row = dw->insertrow(0);
+            dw->setitem(row, QStringLiteral("id"), Value::fromLong(static_cast<int>(row)));
+            dw->setitem(row, QStringLiteral("name"), Value::string(name));
+            dw->setitem(row, QStringLiteral("age"), Value::fromLong(age));
+        }
+    }
+
+    std::shared_ptr<ScriptedDialogs> scripted = std::make_shared<ScriptedDialogs>();
+    std::shared_ptr<Dialogs> previous;
+    std::unique_ptr<QWidget> window;
+};
+
+} // namespace kelo::test
