@@ -439,6 +439,32 @@ TEST_F(ViewDatabase, DropDownsShowNames)
         kq->describe(q("Evaluate('LookupDisplay(员工号)',1)")), kq->lookupdisplay(1, kq->columnIndex(q("员工号"))));
 }
 
+// Display formats and code tables as the lists show them.
+TEST_F(ViewDatabase, ItemsShowInTheirFormats)
+{
+    auto positions = open("dw_zwwh");
+    ASSERT_GT(positions->retrieve(), 0);
+    const int wage = positions->columnIndex(q("职务工资"));
+    for (long r = 1; r <= positions->rowcount(); ++r) {
+        Value shown;
+        ASSERT_EQ(
+            sqlca.selectValue(QStringLiteral("SELECT printf('%.2f', \"职务工资\") FROM \"职务信息\" WHERE \"id\" = ?1"),
+                { positions->getitem(r, QStringLiteral("id")) }, &shown),
+            0);
+        EXPECT_EQ(positions->displayText(r, wage), shown.toString()) << r;
+    }
+
+    auto users = open("dw_yhwh");
+    ASSERT_EQ(users->retrieve(), 1);
+    EXPECT_EQ(users->displayText(1, users->columnIndex(q("权限"))), q("管理员"));
+    EXPECT_EQ(users->codeTable(users->columnIndex(q("权限"))).size(), 3);
+
+    auto login = open("dw_login");
+    ASSERT_EQ(login->insertrow(0), 1);
+    ASSERT_EQ(login->setitem(1, QStringLiteral("pwd"), Value::string(QStringLiteral("ab"))), 1);
+    EXPECT_EQ(login->displayText(1, login->columnIndex(QStringLiteral("pwd"))), QStringLiteral("*********"));
+}
+
 TEST_F(ViewDatabase, LoginListsTheUsers)
 {
     auto login = open("dw_login");
