@@ -129,23 +129,17 @@ int truthOfNode(const ExprNode& n, const ExprRow& row)
         const int t = truthOfNode(*n.args[0], row);
         return t < 0 ? -1 : !t;
     }
-    case ExprOp::And: {
-        const int l = truthOfNode(*n.args[0], row);
-        if (l == 0)
-            return 0;
-        const int r = truthOfNode(*n.args[1], row);
-        if (r == 0)
-            return 0;
-        return (l < 0 || r < 0) ? -1 : 1;
-    }
+    case ExprOp::And:
     case ExprOp::Or: {
+        // false decides an And, true decides an Or, whatever the other side holds.
+        const int decisive = n.op == ExprOp::And ? 0 : 1;
         const int l = truthOfNode(*n.args[0], row);
-        if (l == 1)
-            return 1;
+        if (l == decisive)
+            return decisive;
         const int r = truthOfNode(*n.args[1], row);
-        if (r == 1)
-            return 1;
-        return (l < 0 || r < 0) ? -1 : 0;
+        if (r == decisive)
+            return decisive;
+        return (l < 0 || r < 0) ? -1 : 1 - decisive;
     }
     default: {
         const Value v = evaluateNode(n, row);

@@ -26,22 +26,17 @@ enum class Tok {
     Star,
     Slash,
     Caret,
-    Eq,
-    Ne,
-    Lt,
-    Gt,
-    Le,
-    Ge,
+    Compare, // = <> < > <= >= Like, the node in Token::op
     And,
     Or,
     Not,
-    Like,
     Bad,
 };
 
 struct Token {
     Tok kind = Tok::End;
     int pos = 0; // 0-based start in the text
+    ExprOp op = ExprOp::Literal;
     QString text;
     Value value;
 };
@@ -118,26 +113,12 @@ public:
         case '*': t.kind = Tok::Star; break;
         case '/': t.kind = Tok::Slash; break;
         case '^': t.kind = Tok::Caret; break;
-        case '=': t.kind = Tok::Eq; break;
+        case '=': return compare(t, ExprOp::Eq, 0);
         case '<':
-            if (n == QLatin1Char('>')) {
-                ++i_;
-                t.kind = Tok::Ne;
-            } else if (n == QLatin1Char('=')) {
-                ++i_;
-                t.kind = Tok::Le;
-            } else {
-                t.kind = Tok::Lt;
-            }
-            break;
-        case '>':
-            if (n == QLatin1Char('=')) {
-                ++i_;
-                t.kind = Tok::Ge;
-            } else {
-                t.kind = Tok::Gt;
-            }
-            break;
+            if (n == QLatin1Char('>'))
+                return compare(t, ExprOp::Ne, 1);
+            return n == QLatin1Char('=') ? compare(t, ExprOp::Le, 1) : compare(t, ExprOp::Lt, 0);
+        case '>': return n == QLatin1Char('=') ? compare(t, ExprOp::Ge, 1) : compare(t, ExprOp::Gt, 0);
         default:
             t.kind = Tok::Bad;
             t.text = QStringLiteral("unexpected character '%1' at %2").arg(c).arg(t.pos + 1);
@@ -147,6 +128,14 @@ public:
     }
 
 private:
+    Token compare(Token& t, ExprOp op, int extra)
+    {
+        i_ += extra;
+        t.kind = Tok::Compare;
+        t.op = op;
+        return t;
+    }
+
     Token number(Token& t)
     {
         const qsizetype start = i_;
@@ -222,9 +211,10 @@ private:
             t.kind = Tok::Or;
         else if (lower == QLatin1String("not"))
             t.kind = Tok::Not;
-        else if (lower == QLatin1String("like"))
-            t.kind = Tok::Like;
-        else if (lower == QLatin1String("true") || lower == QLatin1String("false")) {
+        else if (lower == QLatin1String("like")) {
+            t.kind = Tok::Compare;
+            t.op = ExprOp::Like;
+        } else if (lower == QLatin1String("true") || lower == QLatin1String("false")) {
             t.kind = Tok::Literal;
             t.value = Value::boolean(lower == QLatin1String("true"));
         }
@@ -319,31 +309,40 @@ private:
         Parser& p_;
     };
 
-    NodePtr parseOr()
+    static ExprOp orOp(const Token& t) { return t.kind == Tok::Or ? ExprOp::Or : ExprOp::Literal; }
+    static ExprOp andOp(const Token& t) { return t.kind == Tok::And ? ExprOp::And : ExprOp::Literal; }
+    static ExprOp compareOp(const Token& t) { return t.kind == Tok::Compare ? t.op : ExprOp::Literal; }
+    static ExprOp addOp(const Token& t)
     {
-        NodePtr left = parseAnd();
-        while (left && tok_.kind == Tok::Or) {
+        return t.kind == Tok::Plus ? ExprOp::Add : (t.kind == Tok::Minus ? ExprOp::Sub : ExprOp::Literal);
+    }
+    static ExprOp mulOp(const Token& t)
+    {
+        return t.kind == Tok::Star ? ExprOp::Mul : (t.kind == Tok::Slash ? ExprOp::Div : ExprOp::Literal);
+    }
+
+    // One left-associative precedence level: operands from `next`, joined by the
+    // operators `opOf` recognises (Literal meaning none).
+    NodePtr chain(NodePtr (Parser::*next)(), ExprOp (*opOf)(const Token&))
+    {
+        NodePtr left = (this->*next)();
+        while (left) {
+            const ExprOp op = opOf(tok_);
+            if (op == ExprOp::Literal)
+                break;
             advance();
-            NodePtr right = parseAnd();
+            NodePtr right = (this->*next)();
             if (!right)
                 return nullptr;
-            left = make(ExprOp::Or, std::move(left), std::move(right));
+            left = make(op, std::move(left), std::move(right));
+            if (left && (op == ExprOp::Eq || op == ExprOp::Ne))
+                prepareStringEquality(*left);
         }
         return left;
     }
 
-    NodePtr parseAnd()
-    {
-        NodePtr left = parseNot();
-        while (left && tok_.kind == Tok::And) {
-            advance();
-            NodePtr right = parseNot();
-            if (!right)
-                return nullptr;
-            left = make(ExprOp::And, std::move(left), std::move(right));
-        }
-        return left;
-    }
+    NodePtr parseOr() { return chain(&Parser::parseAnd, orOp); }
+    NodePtr parseAnd() { return chain(&Parser::parseNot, andOp); }
 
     NodePtr parseNot()
     {
@@ -359,63 +358,9 @@ private:
         return make(ExprOp::Not, std::move(operand));
     }
 
-    static bool comparisonOp(Tok t, ExprOp* op)
-    {
-        switch (t) {
-        case Tok::Eq: *op = ExprOp::Eq; return true;
-        case Tok::Ne: *op = ExprOp::Ne; return true;
-        case Tok::Lt: *op = ExprOp::Lt; return true;
-        case Tok::Gt: *op = ExprOp::Gt; return true;
-        case Tok::Le: *op = ExprOp::Le; return true;
-        case Tok::Ge: *op = ExprOp::Ge; return true;
-        case Tok::Like: *op = ExprOp::Like; return true;
-        default: return false;
-        }
-    }
-
-    NodePtr parseComparison()
-    {
-        NodePtr left = parseAdditive();
-        ExprOp op;
-        while (left && comparisonOp(tok_.kind, &op)) {
-            advance();
-            NodePtr right = parseAdditive();
-            if (!right)
-                return nullptr;
-            left = make(op, std::move(left), std::move(right));
-            if (left && (op == ExprOp::Eq || op == ExprOp::Ne))
-                prepareStringEquality(*left);
-        }
-        return left;
-    }
-
-    NodePtr parseAdditive()
-    {
-        NodePtr left = parseMultiplicative();
-        while (left && (tok_.kind == Tok::Plus || tok_.kind == Tok::Minus)) {
-            const ExprOp op = tok_.kind == Tok::Plus ? ExprOp::Add : ExprOp::Sub;
-            advance();
-            NodePtr right = parseMultiplicative();
-            if (!right)
-                return nullptr;
-            left = make(op, std::move(left), std::move(right));
-        }
-        return left;
-    }
-
-    NodePtr parseMultiplicative()
-    {
-        NodePtr left = parsePower();
-        while (left && (tok_.kind == Tok::Star || tok_.kind == Tok::Slash)) {
-            const ExprOp op = tok_.kind == Tok::Star ? ExprOp::Mul : ExprOp::Div;
-            advance();
-            NodePtr right = parsePower();
-            if (!right)
-                return nullptr;
-            left = make(op, std::move(left), std::move(right));
-        }
-        return left;
-    }
+    NodePtr parseComparison() { return chain(&Parser::parseAdditive, compareOp); }
+    NodePtr parseAdditive() { return chain(&Parser::parseMultiplicative, addOp); }
+    NodePtr parseMultiplicative() { return chain(&Parser::parsePower, mulOp); }
 
     // Power binds to the right: 2^3^2 is 2^(3^2).
     NodePtr parsePower()
