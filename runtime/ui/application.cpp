@@ -49,6 +49,8 @@ int Application::start(std::function<void()> create, std::function<void()> open,
     runHandler(destroy);
     open_ = nullptr;
     running_ = false;
+    halted_ = false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return exitCode_;
 }
 

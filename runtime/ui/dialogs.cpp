@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace kelo {
@@ -52,22 +53,31 @@ QString qtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+// The window a dialog sits over: the active one, if it is on screen.
+QWidget* dialogParent()
+{
+    QWidget* w = QApplication::activeWindow();
+    return w && w->isVisible() ? w : nullptr;
+}
+
 class QtDialogs : public Dialogs {
 public:
     int messagebox(const QString& title, const QString& text, Icon icon, Buttons buttons,
                    int defaultButton) override
     {
-        QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+        // On the heap behind a guard: the parent may go while the box is open.
+        QPointer<QMessageBox> box = new QMessageBox(qtIcon(icon), title, text, QMessageBox::NoButton, dialogParent());
         const auto list = buttonList(buttons);
         QList<QAbstractButton*> made;
         for (auto b : list)
-            made << box.addButton(b);
+            made << box->addButton(b);
         if (defaultButton >= 1 && defaultButton <= made.size())
-            box.setDefaultButton(static_cast<QPushButton*>(made[defaultButton - 1]));
+            box->setDefaultButton(static_cast<QPushButton*>(made[defaultButton - 1]));
         if (list.contains(QMessageBox::Cancel))
-            box.setEscapeButton(made[list.indexOf(QMessageBox::Cancel)]);
-        box.exec();
-        const int idx = made.indexOf(box.clickedButton());
+            box->setEscapeButton(made[list.indexOf(QMessageBox::Cancel)]);
+        box->exec();
+        const int idx = box ? made.indexOf(box->clickedButton()) : -1;
+        delete box;
         if (idx >= 0)
             return idx + 1;
         // Closed without a button: the escape answer if any, otherwise the last button.
@@ -80,7 +90,7 @@ public:
     {
         pathname.clear();
         filename.clear();
-        QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(),
+        QString chosen = QFileDialog::getSaveFileName(dialogParent(), title, QString(),
                                                       qtFilter(filter));
         if (chosen.isEmpty())
             return 0;

@@ -1,0 +1,124 @@
+#include "ui/application.h"
+#include "ui/handler.h"
+#include "ui/window.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kelo;
+
+namespace {
+
+class Login : public Window {
+public:
+    int closequeries = 0;
+    int onCloseQuery() override
+    {
+        ++closequeries;
+        return 1; // would refuse a normal close
+    }
+};
+Login* w_app_login = nullptr;
+
+class Other : public Window {};
+Other* w_app_other = nullptr;
+
+} // namespace
+
+TEST(Application, RestartClosesEveryWindowWithoutAskingAndRunsOpenAgain)
+{
+    int creates = 0, opens = 0, destroys = 0;
+    bool afterRestartRan = false;
+    QObject ctx;
+    const int code = Application::instance().start(
+        [&] { ++creates; },
+        [&] {
+            ++opens;
+            open(w_app_login);
+            if (opens == 1) {
+                open(w_app_other);
+                QTimer::singleShot(0, &ctx, [&] {
+                    runHandler([&] {
+                        Application::instance().restart();
+                        afterRestartRan = true;
+                    });
+                });
+            } else {
+                QTimer::singleShot(0, &ctx, [] { Application::instance().halt(3); });
+            }
+        },
+        [&] { ++destroys; });
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(creates, 1);
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(destroys, 1);
+    EXPECT_FALSE(afterRestartRan);
+    EXPECT_EQ(w_app_login, nullptr);
+    EXPECT_EQ(w_app_other, nullptr);
+    EXPECT_TRUE(Application::instance().windows().isEmpty());
+}
+
+TEST(Application, LoopEndsWhenTheLastWindowClosesOrOpenLeavesNone)
+{
+    QObject ctx;
+    int code = Application::instance().start(nullptr,
+                                             [&] {
+                                                 open(w_app_other);
+                                                 QTimer::singleShot(0, &ctx, [] { w_app_other->close(); });
+                                             },
+                                             nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(w_app_other, nullptr);
+
+    code = Application::instance().start(nullptr, [] { Application::instance().setExitCode(1); }, nullptr);
+    EXPECT_EQ(code, 1);
+}
+
+TEST(Application, HaltInsideHandlerEndsItAndNoHandlerRunsAfter)
+{
+    bool after = false;
+    QObject ctx;
+    const int code = Application::instance().start(nullptr,
+                                                   [&] {
+                                                       open(w_app_login);
+                                                       QTimer::singleShot(0, &ctx, [&] {
+                                                           runHandler([&] {
+                                                               Application::instance().halt(7);
+                                                               after = true;
+                                                           });
+                                                       });
+                                                   },
+                                                   nullptr);
+    EXPECT_EQ(code, 7);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(w_app_login, nullptr);
+}
+
+TEST(Handler, NullObjectEndsOnlyTheInnermostHandler)
+{
+    Window* missing = nullptr;
+    bool innerAfter = false, outerAfter = false;
+    const bool ok = runHandler([&] {
+        const bool inner = runHandler([&] {
+            need(missing)->close();
+            innerAfter = true;
+        });
+        EXPECT_FALSE(inner);
+        outerAfter = true;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(innerAfter);
+    EXPECT_TRUE(outerAfter);
+    EXPECT_FALSE(inHandler());
+    endHandler(); // outside a handler: nothing happens
+}
+
+TEST(Handler, HandlerEndUnwindsEveryNestedHandler)
+{
+    bool outerAfter = false;
+    EXPECT_FALSE(runHandler([&] {
+        runHandler([] { endHandler(); });
+        outerAfter = true;
+    }));
+    EXPECT_FALSE(outerAfter);
+}
