@@ -198,6 +198,49 @@ TEST(ViewForms, NewRowsHoldTheInitialValues)
     }
 }
 
+// The filter rows' drop-downs are filled in memory and show labels for stored names.
+TEST(ViewForms, FilterRowsShowTheirChoices)
+{
+    DataStore rows;
+    ASSERT_TRUE(rows.setdataobject(QStringLiteral("d_filter")));
+    ASSERT_EQ(rows.insertrow(0), 1);
+    DataStore* catalogue = rows.getchild(QStringLiteral("filter_colname"));
+    DataStore* values = rows.getchild(QStringLiteral("filter_coldata"));
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(catalogue->dataobject(), QStringLiteral("dddw_filterlabelcol"));
+    EXPECT_EQ(values->dataobject(), QStringLiteral("dddw_filtercoldata"));
+    ASSERT_EQ(catalogue->insertrow(0), 1);
+    catalogue->setitem(1, QStringLiteral("col_name"), Value::string(q("员工姓名")));
+    catalogue->setitem(1, QStringLiteral("col_label"), Value::string(q("姓名")));
+    ASSERT_EQ(values->insertrow(0), 1);
+    values->setitem(1, QStringLiteral("col_data"), Value::string(q("张三")));
+    values->setitem(1, QStringLiteral("col_filterdata"), Value::string(q("张三")));
+
+    const struct {
+        const char* column;
+        Value stored;
+        const char* shown;
+    } cases[] = {
+        { "filter_colname", Value::string(q("员工姓名")), "姓名" },
+        { "filter_coldata", Value::string(q("张三")), "张三" },
+        { "filter_logic", Value::string(QStringLiteral(" And ")), "且" },
+        { "filter_logic", Value::string(QStringLiteral("  Or ")), "或" },
+        { "filter_eq", Value::string(q("包含")), "包含" },
+    };
+    for (const auto& c : cases) {
+        const int col = rows.columnIndex(q(c.column));
+        ASSERT_GT(col, 0) << c.column;
+        ASSERT_EQ(rows.setitem(1, col, c.stored), 1) << c.column;
+        EXPECT_EQ(rows.getitem(1, col), c.stored) << c.column;
+        EXPECT_EQ(rows.displayText(1, col), q(c.shown)) << c.column;
+    }
+    // The stored operator list, until the dialog replaces it.
+    EXPECT_EQ(rows.describe(QStringLiteral("filter_eq.values")),
+        q("等于\t等于/小于\t小于/小于等于\t小于等于/大于\t大于/大于等于\t大于等于/不等于\t不等于/左匹配\t左匹配/"
+          "右匹配\t右匹配/包含\t包含/"));
+}
+
 // The employee list as the filter dialog reads it: every column has a heading object.
 TEST(ViewForms, EmployeeListDescribesItsColumns)
 {
