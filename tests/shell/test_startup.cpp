@@ -78,6 +78,8 @@ namespace {
         void (*make)(const QString& path);
     };
 
+    void PrintTo(const BrokenDatabase& b, std::ostream* os) { *os << b.name; }
+
     void noFile(const QString&) { }
     void notADatabase(const QString& path)
     {
