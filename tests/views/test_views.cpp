@@ -508,6 +508,23 @@ TEST_F(ViewDatabase, ItemsShowInTheirFormats)
     EXPECT_EQ(login->displayText(1, login->columnIndex(QStringLiteral("pwd"))), QStringLiteral("*********"));
 }
 
+// A stored password hash is longer than the typed password's limit; the user list keeps it whole.
+TEST_F(ViewDatabase, UserListKeepsPasswordHashes)
+{
+    Value stored;
+    ASSERT_EQ(sqlca.selectValue(QStringLiteral("SELECT \"密码\" FROM \"用户\""), {}, &stored), 0);
+    ASSERT_GT(stored.toString().size(), 50);
+    auto users = open("dw_yhwh");
+    ASSERT_EQ(users->retrieve(), 1);
+    EXPECT_EQ(users->getitem(1, q("密码")), stored);
+    ASSERT_EQ(users->setitem(1, q("权限"), Value::string(q("经理"))), 1);
+    ASSERT_EQ(users->update(), 1) << qPrintable(users->dberror());
+    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"用户\" WHERE \"密码\" = ?1 AND \"权限\" = ?2"),
+                  { stored, Value::string(q("经理")) }),
+        1);
+}
+
 TEST_F(ViewDatabase, LoginListsTheUsers)
 {
     auto login = open("dw_login");
