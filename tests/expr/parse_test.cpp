@@ -202,3 +202,38 @@ TEST(ExprSpeed, FiltersOneHundredThousandRows)
 }
 
 } // namespace
+
+namespace {
+
+// Random soups of the language's pieces: each parses or is refused, and evaluates
+// without harm either way.
+TEST(ExprParse, RandomTextsNeverHarm)
+{
+    test::WageFixture f;
+    const char* pieces[] = {"(", ")", ",", "+", "-", "*", "/", "^", "=", "<>", "<", ">=", " and ", " or ", " not ",
+        " like ", "工龄", "职务工资", "备注", "员工姓名", "入职", "比例", "大数", "'张%'", "'it~'s'", "\"x\"", "'~",
+        "0", "2147483647", "12.50", "1e308", "0.000000000000000001", "string(", "round(", "mid(", "pos(", "if(",
+        "lookupdisplay(", "integer(", "dec(", "abs(", "year(", "truncate(", "#2", "true", "'", "~", "@"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int parsed = 0;
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        const int n = 1 + static_cast<int>(next() % 12);
+        for (int k = 0; k < n; ++k)
+            text += QString::fromUtf8(pieces[next() % std::size(pieces)]);
+        const Expression e = Expression::parse(text, f.scope);
+        EXPECT_EQ(e.ok(), e.error().isEmpty()) << text.toStdString();
+        if (e.ok()) {
+            ++parsed;
+            (void)e.evaluate(f.row);
+            (void)e.test(f.row);
+        }
+    }
+    EXPECT_GT(parsed, 100);
+}
+
+} // namespace
