@@ -564,14 +564,14 @@ bool DataWindow::moveTo(long row, int column, bool focus)
         focusEditor();
         return false;
     }
+    // Row and column move together: one focus change, not two.
+    const bool wasSyncing = syncing_;
+    syncing_ = true;
     if (row >= 1 && row <= store_->rowcount() && row != store_->getrow())
         store_->setrow(row);
-    if (!self)
-        return false;
     if (column > 0 && column != store_->getcolumn())
         store_->setcolumn(column);
-    if (!self)
-        return false;
+    syncing_ = wasSyncing;
     syncFromStore();
     if (self && focus)
         focusEditor();

@@ -73,12 +73,23 @@ int DataWindowModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
+long DataWindowModel::storeRow(int row) const
+{
+    if (shiftFrom_ < 0 || row < shiftFrom_)
+        return row + 1;
+    if (shift_ < 0 && row == shiftFrom_)
+        return 0; // the row being removed is gone from the store already
+    return row + 1 + shift_;
+}
+
 QVariant DataWindowModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_.size())
         return {};
     const ShownColumn& c = columns_[index.column()];
-    const long row = index.row() + 1;
+    const long row = storeRow(index.row());
+    if (row <= 0)
+        return {};
     switch (role) {
     case Qt::DisplayRole:
         if (c.column > 0)
@@ -157,7 +168,10 @@ void DataWindowModel::onInserted(long row)
         onReset();
         return;
     }
+    shiftFrom_ = r;
+    shift_ = 1;
     beginInsertRows({}, r, r);
+    shiftFrom_ = -1;
     ++rows_;
     endInsertRows();
 }
@@ -169,7 +183,10 @@ void DataWindowModel::onRemoved(long row)
         onReset();
         return;
     }
+    shiftFrom_ = r;
+    shift_ = -1;
     beginRemoveRows({}, r, r);
+    shiftFrom_ = -1;
     --rows_;
     endRemoveRows();
 }

@@ -45,7 +45,12 @@ private:
 
     DataStore& store_;
     QList<ShownColumn> columns_;
+    long storeRow(int row) const; // 1-based store row of a model row, 0 for none
     int rows_ = 0; // the count the views know, changed only between begin/end notifications
+    // While a change the store has already made is being announced, the rows at and
+    // after shiftFrom_ still answer as before it: model row r reads store row r + 1 + shift_.
+    int shiftFrom_ = -1;
+    int shift_ = 0;
 };
 
 // The alignment flags of a view's alignment word.
