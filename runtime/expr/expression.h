@@ -1,6 +1,17 @@
 #pragma once
 // The expression language of filters, computed fields, sort keys, find and Evaluate.
 // A text is parsed once into a tree; the tree is evaluated per row.
+//
+// Precedence, tightest first: unary - and +, ^ (right to left), * /, + -,
+// = <> < > <= >= Like, Not, And, Or; keywords and function names in any letter case.
+// Literals: 12 (long), 12.5 (exact decimal), 1e3 (real), 'text' or "text" (a tilde
+// escapes a quote or a tilde: ~' ~" ~~), true, false. Names resolve through ExprScope.
+// Numbers: long with long stays exact (beyond long it becomes decimal); decimals stay
+// exact for + - *; / and ^ give reals; anything with a real is real. + joins two texts.
+// Comparisons: numbers by value, texts as texts (case-sensitive); a number against a
+// text compares numerically when the text reads as a number, else as texts.
+// Nulls: arithmetic, joining and comparing with null give null; Not null is null;
+// null And false is false, null Or true is true.
 #include "core/value.h"
 
 #include <QString>
