@@ -8,7 +8,8 @@
 #include <QEventLoop>
 #include <QPointer>
 
-namespace kelo {
+namespace kelo
+{
 
 Application& Application::instance()
 {

@@ -10,11 +10,13 @@
 
 class QEventLoop;
 
-namespace kelo {
+namespace kelo
+{
 
 class Window;
 
-class Application {
+class Application
+{
 public:
     static Application& instance();
 
@@ -85,6 +87,9 @@ private:
 };
 
 // Shorthand for Application::instance().message(): the `message` object.
-inline Message& message() { return Application::instance().message(); }
+inline Message& message()
+{
+    return Application::instance().message();
+}
 
 } // namespace kelo

@@ -4,8 +4,10 @@
 #include <QCursor>
 #include <QPainter>
 
-namespace kelo {
-namespace detail {
+namespace kelo
+{
+namespace detail
+{
 
 int pointerX(const QWidget* w)
 {
@@ -33,7 +35,8 @@ Qt::Alignment qtAlignment(Alignment a)
 
 } // namespace detail
 
-namespace {
+namespace
+{
 template <class Button> void wireClicked(Button* b)
 {
     QObject::connect(b, &QAbstractButton::clicked, b, [b] { b->triggerevent(QStringLiteral("clicked")); });
@@ -60,13 +63,25 @@ void StaticText::setAlignment(Alignment a)
     QLabel::setAlignment((detail::qtAlignment(a) & ~Qt::AlignVertical_Mask) | Qt::AlignTop);
 }
 
-void StaticText::setBorder(bool on) { setFrameShape(on ? QFrame::Box : QFrame::NoFrame); }
+void StaticText::setBorder(bool on)
+{
+    setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
+}
 
-SingleLineEdit::SingleLineEdit(QWidget* parent) : UnitWidget<QLineEdit>(parent) { setFontSpec(FontSpec()); }
+SingleLineEdit::SingleLineEdit(QWidget* parent) : UnitWidget<QLineEdit>(parent)
+{
+    setFontSpec(FontSpec());
+}
 
-void SingleLineEdit::setPassword(bool on) { setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
+void SingleLineEdit::setPassword(bool on)
+{
+    setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+}
 
-void SingleLineEdit::setLimit(int chars) { setMaxLength(chars > 0 ? chars : 32767); }
+void SingleLineEdit::setLimit(int chars)
+{
+    setMaxLength(chars > 0 ? chars : 32767);
+}
 
 CheckBox::CheckBox(QWidget* parent) : UnitWidget<QCheckBox>(parent)
 {
@@ -74,7 +89,10 @@ CheckBox::CheckBox(QWidget* parent) : UnitWidget<QCheckBox>(parent)
     wireClicked(this);
 }
 
-GroupBox::GroupBox(QWidget* parent) : UnitWidget<QGroupBox>(parent) { setFontSpec(FontSpec()); }
+GroupBox::GroupBox(QWidget* parent) : UnitWidget<QGroupBox>(parent)
+{
+    setFontSpec(FontSpec());
+}
 
 DropDownListBox::DropDownListBox(QWidget* parent) : UnitWidget<QComboBox>(parent)
 {
@@ -115,7 +133,10 @@ int DropDownListBox::selectitem(int index)
     return index;
 }
 
-void DropDownListBox::setText(const QString& text) { setCurrentIndex(findText(text, Qt::MatchExactly)); }
+void DropDownListBox::setText(const QString& text)
+{
+    setCurrentIndex(findText(text, Qt::MatchExactly));
+}
 
 Picture::Picture(QWidget* parent) : UnitWidget<QLabel>(parent) {}
 

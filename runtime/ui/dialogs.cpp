@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace kelo {
-namespace {
+namespace kelo
+{
+namespace
+{
 
 QList<QMessageBox::StandardButton> buttonList(Buttons b)
 {
@@ -60,10 +62,10 @@ QWidget* dialogParent()
     return w && w->isVisible() ? w : nullptr;
 }
 
-class QtDialogs : public Dialogs {
+class QtDialogs : public Dialogs
+{
 public:
-    int messagebox(const QString& title, const QString& text, Icon icon, Buttons buttons,
-                   int defaultButton) override
+    int messagebox(const QString& title, const QString& text, Icon icon, Buttons buttons, int defaultButton) override
     {
         // On the heap behind a guard: the parent may go while the box is open.
         QPointer<QMessageBox> box = new QMessageBox(qtIcon(icon), title, text, QMessageBox::NoButton, dialogParent());
@@ -85,13 +87,12 @@ public:
                                                   : static_cast<int>(list.size());
     }
 
-    int getfilesavename(const QString& title, QString& pathname, QString& filename,
-                        const QString& extension, const QString& filter) override
+    int getfilesavename(const QString& title, QString& pathname, QString& filename, const QString& extension,
+                        const QString& filter) override
     {
         pathname.clear();
         filename.clear();
-        QString chosen = QFileDialog::getSaveFileName(dialogParent(), title, QString(),
-                                                      qtFilter(filter));
+        QString chosen = QFileDialog::getSaveFileName(dialogParent(), title, QString(), qtFilter(filter));
         if (chosen.isEmpty())
             return 0;
         QFileInfo fi(chosen);
@@ -111,7 +112,10 @@ std::shared_ptr<Dialogs>& current()
 
 } // namespace
 
-Dialogs& dialogs() { return *current(); }
+Dialogs& dialogs()
+{
+    return *current();
+}
 
 std::shared_ptr<Dialogs> setDialogs(std::shared_ptr<Dialogs> d)
 {

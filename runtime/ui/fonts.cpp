@@ -4,7 +4,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace kelo {
+namespace kelo
+{
 
 QString chineseFamily()
 {

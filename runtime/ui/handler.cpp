@@ -1,7 +1,9 @@
 #include "handler.h"
 
-namespace kelo {
-namespace {
+namespace kelo
+{
+namespace
+{
 int depth = 0; // boundaries open since the innermost event loop
 } // namespace
 
@@ -26,7 +28,10 @@ bool runHandler(const std::function<void()>& f)
     return ok;
 }
 
-bool inHandler() { return depth > 0; }
+bool inHandler()
+{
+    return depth > 0;
+}
 
 void endHandler()
 {
@@ -34,7 +39,13 @@ void endHandler()
         throw HandlerEnd();
 }
 
-LoopScope::LoopScope() : savedDepth_(depth) { depth = 0; }
-LoopScope::~LoopScope() { depth = savedDepth_; }
+LoopScope::LoopScope() : savedDepth_(depth)
+{
+    depth = 0;
+}
+LoopScope::~LoopScope()
+{
+    depth = savedDepth_;
+}
 
 } // namespace kelo

@@ -13,7 +13,8 @@
 #include <functional>
 #include <utility>
 
-namespace kelo {
+namespace kelo
+{
 
 // A call on a missing object.
 struct NullObjectError : std::exception {
@@ -47,14 +48,13 @@ template <class T> T* need(T* p)
 // Wraps a callback so that it runs as a handler: connect(button, &QPushButton::clicked, guarded(f)).
 template <class F> auto guarded(F f)
 {
-    return [f = std::move(f)](auto&&... args) {
-        runHandler([&] { f(std::forward<decltype(args)>(args)...); });
-    };
+    return [f = std::move(f)](auto&&... args) { runHandler([&] { f(std::forward<decltype(args)>(args)...); }); };
 }
 
 // Opened around a nested event loop: handlers run inside the loop count from zero again,
 // so nothing thrown inside them unwinds into the loop.
-class LoopScope {
+class LoopScope
+{
 public:
     LoopScope();
     ~LoopScope();

@@ -6,7 +6,8 @@
 #include <QObject>
 #include <QString>
 
-namespace kelo {
+namespace kelo
+{
 
 struct Message {
     double number_parm = 0;

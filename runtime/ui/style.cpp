@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace kelo {
+namespace kelo
+{
 
 Colour Colour::fromCode(long long code)
 {

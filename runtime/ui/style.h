@@ -8,9 +8,11 @@
 
 class QWidget;
 
-namespace kelo {
+namespace kelo
+{
 
-class Colour {
+class Colour
+{
 public:
     enum Role { ButtonFace, WindowText, White, Black, AppWorkspace, TooltipBackground, TooltipText, WindowBackground };
 

@@ -15,14 +15,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace kelo {
+namespace kelo
+{
 
 struct ModalResult {
     QString text;
     bool returned = false;
 };
 
-namespace {
+namespace
+{
 
 const char* const kInternal = "kelo_internal";
 const char* const kTabOrder = "kelo_taborder";
@@ -94,12 +96,24 @@ QMenuBar* Window::menuBar()
     return menubar_;
 }
 
-void Window::setDesign(int x, int y, int width, int height) { design_ = QRect(x, y, width, height); }
+void Window::setDesign(int x, int y, int width, int height)
+{
+    design_ = QRect(x, y, width, height);
+}
 
-void Window::setTitle(const QString& title) { setWindowTitle(title); }
-QString Window::title() const { return windowTitle(); }
+void Window::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+}
+QString Window::title() const
+{
+    return windowTitle();
+}
 
-void Window::setBackColor(const Colour& c) { setBackColour(this, c); }
+void Window::setBackColor(const Colour& c)
+{
+    setBackColour(this, c);
+}
 
 void Window::setWindowstate(WindowState s)
 {
@@ -131,7 +145,10 @@ QWidget* Window::outer() const
     return sub_ ? static_cast<QWidget*>(sub_) : const_cast<Window*>(this);
 }
 
-void Window::setEvent(const QString& name, std::function<void()> handler) { events_.insert(name, std::move(handler)); }
+void Window::setEvent(const QString& name, std::function<void()> handler)
+{
+    events_.insert(name, std::move(handler));
+}
 
 int Window::triggerevent(const QString& name)
 {
@@ -220,8 +237,14 @@ int Window::setredraw(bool on)
     return 1;
 }
 
-int Window::pointerx() const { return units::fromPixelsX(mapFromGlobal(QCursor::pos()).x()); }
-int Window::pointery() const { return units::fromPixelsY(mapFromGlobal(QCursor::pos()).y()); }
+int Window::pointerx() const
+{
+    return units::fromPixelsX(mapFromGlobal(QCursor::pos()).x());
+}
+int Window::pointery() const
+{
+    return units::fromPixelsY(mapFromGlobal(QCursor::pos()).y());
+}
 
 QSize Window::clientSizeUnits() const
 {
@@ -292,7 +315,10 @@ int Window::setmicrohelp(const QString& text)
     return 1;
 }
 
-QString Window::microhelp() const { return micro_ ? micro_->text() : QString(); }
+QString Window::microhelp() const
+{
+    return micro_ ? micro_->text() : QString();
+}
 
 QList<Window*> Window::sheets() const
 {
@@ -419,7 +445,8 @@ void Window::applyStacking()
             w->raise();
 }
 
-namespace {
+namespace
+{
 QList<QWidget*> tabStops(const QWidget* window)
 {
     QList<QWidget*> stops;
@@ -553,7 +580,16 @@ int Window::close()
 
 int Window::closewithreturn(const QString& text)
 {
-    if (!isOpen() || closing_)
+    if (closing_ && !closed_) {
+        // Called from the window's own closequery or close handler: the close is under way,
+        // only the text is new.
+        if (modalResult_) {
+            modalResult_->text = text;
+            modalResult_->returned = true;
+        }
+        return 1;
+    }
+    if (!isOpen())
         return -1;
     if (modalResult_) {
         modalResult_->text = text;

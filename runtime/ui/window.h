@@ -38,7 +38,8 @@ class QMenuBar;
 class QStatusBar;
 class QEventLoop;
 
-namespace kelo {
+namespace kelo
+{
 
 enum class WindowKind {
     Main,     // a top-level window, or a sheet when opened with opensheet
@@ -51,7 +52,8 @@ enum class WindowKind {
 
 enum class WindowState { Normal, Maximized, Minimized };
 
-class Window : public QWidget {
+class Window : public QWidget
+{
     Q_OBJECT
 public:
     explicit Window(WindowKind kind = WindowKind::Main);
@@ -82,7 +84,10 @@ public:
     virtual void onActivate() {}
     virtual void onDeactivate() {}
     // sizetype: 0 normal, 1 minimised, 2 maximised; sizes in units of the client area.
-    virtual void onResize(int sizetype, int newwidth, int newheight) { (void)sizetype, (void)newwidth, (void)newheight; }
+    virtual void onResize(int sizetype, int newwidth, int newheight)
+    {
+        (void)sizetype, (void)newwidth, (void)newheight;
+    }
     // Return 1 to refuse closing.
     virtual int onCloseQuery() { return 0; }
     virtual void onClose() {}
@@ -105,6 +110,7 @@ public:
     // For a frame its sheets close first. 1 when closed.
     int close();
     // close() leaving text in message().string_parm for the opener of a response window.
+    // Inside the window's own onCloseQuery/onClose it only sets the text (the close goes on).
     int closewithreturn(const QString& text);
     // Makes the window (sheet) the active one and brings it to the front.
     int bringtotop();
@@ -195,13 +201,29 @@ Environment getenvironment();
 QSize screenSize();
 
 // Close functions on a window reference: a null reference is a null-object error.
-inline int close(Window* w) { return need(w)->close(); }
-inline int closewithreturn(Window* w, const QString& text) { return need(w)->closewithreturn(text); }
+inline int close(Window* w)
+{
+    return need(w)->close();
+}
+inline int closewithreturn(Window* w, const QString& text)
+{
+    return need(w)->closewithreturn(text);
+}
 
-namespace detail {
-inline void setParm(double v) { message().number_parm = v; }
-inline void setParm(QObject* v) { message().object_parm = v; }
-inline void setParm(const QString& v) { message().string_parm = v; }
+namespace detail
+{
+inline void setParm(double v)
+{
+    message().number_parm = v;
+}
+inline void setParm(QObject* v)
+{
+    message().object_parm = v;
+}
+inline void setParm(const QString& v)
+{
+    message().string_parm = v;
+}
 
 template <class W> int openInto(W*& ref, Window* frame)
 {
@@ -219,7 +241,10 @@ template <class W> int openInto(W*& ref, Window* frame)
 } // namespace detail
 
 // Opens a window of class W into its global reference; when it is open already, activates it.
-template <class W> int open(W*& ref) { return detail::openInto(ref, nullptr); }
+template <class W> int open(W*& ref)
+{
+    return detail::openInto(ref, nullptr);
+}
 // Opens with message().number_parm, object_parm or string_parm set first.
 template <class W> int open(W*& ref, double number_parm)
 {

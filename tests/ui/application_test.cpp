@@ -7,9 +7,11 @@
 
 using namespace kelo;
 
-namespace {
+namespace
+{
 
-class Login : public Window {
+class Login : public Window
+{
 public:
     int closequeries = 0;
     int onCloseQuery() override
@@ -20,7 +22,9 @@ public:
 };
 Login* w_app_login = nullptr;
 
-class Other : public Window {};
+class Other : public Window
+{
+};
 Other* w_app_other = nullptr;
 
 } // namespace
@@ -30,24 +34,24 @@ TEST(Application, RestartClosesEveryWindowWithoutAskingAndRunsOpenAgain)
     int creates = 0, opens = 0, destroys = 0;
     bool afterRestartRan = false;
     QObject ctx;
-    const int code = Application::instance().start(
-        [&] { ++creates; },
-        [&] {
-            ++opens;
-            open(w_app_login);
-            if (opens == 1) {
-                open(w_app_other);
-                QTimer::singleShot(0, &ctx, [&] {
-                    runHandler([&] {
-                        Application::instance().restart();
-                        afterRestartRan = true;
-                    });
-                });
-            } else {
-                QTimer::singleShot(0, &ctx, [] { Application::instance().halt(3); });
-            }
-        },
-        [&] { ++destroys; });
+    const int code =
+        Application::instance().start([&] { ++creates; },
+                                      [&] {
+                                          ++opens;
+                                          open(w_app_login);
+                                          if (opens == 1) {
+                                              open(w_app_other);
+                                              QTimer::singleShot(0, &ctx, [&] {
+                                                  runHandler([&] {
+                                                      Application::instance().restart();
+                                                      afterRestartRan = true;
+                                                  });
+                                              });
+                                          } else {
+                                              QTimer::singleShot(0, &ctx, [] { Application::instance().halt(3); });
+                                          }
+                                      },
+                                      [&] { ++destroys; });
     EXPECT_EQ(code, 3);
     EXPECT_EQ(creates, 1);
     EXPECT_EQ(opens, 2);
@@ -61,16 +65,18 @@ TEST(Application, RestartClosesEveryWindowWithoutAskingAndRunsOpenAgain)
 TEST(Application, LoopEndsWhenTheLastWindowClosesOrOpenLeavesNone)
 {
     QObject ctx;
-    int code = Application::instance().start(nullptr,
-                                             [&] {
-                                                 open(w_app_other);
-                                                 QTimer::singleShot(0, &ctx, [] { w_app_other->close(); });
-                                             },
-                                             nullptr);
+    int code = Application::instance().start(
+        nullptr,
+        [&] {
+            open(w_app_other);
+            QTimer::singleShot(0, &ctx, [] { w_app_other->close(); });
+        },
+        nullptr);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(w_app_other, nullptr);
 
-    code = Application::instance().start(nullptr, [] { Application::instance().setExitCode(1); }, nullptr);
+    code = Application::instance().start(
+        nullptr, [] { Application::instance().setExitCode(1); }, nullptr);
     EXPECT_EQ(code, 1);
 }
 
@@ -78,17 +84,18 @@ TEST(Application, HaltInsideHandlerEndsItAndNoHandlerRunsAfter)
 {
     bool after = false;
     QObject ctx;
-    const int code = Application::instance().start(nullptr,
-                                                   [&] {
-                                                       open(w_app_login);
-                                                       QTimer::singleShot(0, &ctx, [&] {
-                                                           runHandler([&] {
-                                                               Application::instance().halt(7);
-                                                               after = true;
-                                                           });
-                                                       });
-                                                   },
-                                                   nullptr);
+    const int code = Application::instance().start(
+        nullptr,
+        [&] {
+            open(w_app_login);
+            QTimer::singleShot(0, &ctx, [&] {
+                runHandler([&] {
+                    Application::instance().halt(7);
+                    after = true;
+                });
+            });
+        },
+        nullptr);
     EXPECT_EQ(code, 7);
     EXPECT_FALSE(after);
     EXPECT_EQ(w_app_login, nullptr);

@@ -13,7 +13,8 @@
 
 using namespace kelo;
 
-namespace {
+namespace
+{
 
 // Runs `probe` on the first modal widget once it shows.
 void whenModal(std::function<void(QWidget*)> probe)
@@ -90,7 +91,8 @@ TEST(QtDialogs, MessageBoxShowsTitleTextAndPreselectsDefault)
         Buttons buttons;
         int defaultButton;
         QMessageBox::StandardButton expected;
-    } cases[] = {{Buttons::YesNo, 2, QMessageBox::No}, {Buttons::YesNo, 1, QMessageBox::Yes}, {Buttons::OK, 1, QMessageBox::Ok}};
+    } cases[] = {
+        {Buttons::YesNo, 2, QMessageBox::No}, {Buttons::YesNo, 1, QMessageBox::Yes}, {Buttons::OK, 1, QMessageBox::Ok}};
     for (const Case& c : cases) {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -125,8 +127,8 @@ TEST(QtDialogs, SaveDialogConvertsFilterAndAppendsExtension)
         QMetaObject::invokeMethod(fd, "accept");
     });
     QString path, file;
-    const int rc = dialogs().getfilesavename("选择文件", path, file, "psr",
-                                             "PSR报表文件(*.psr),*.psr,文本文件(*.txt),*.txt");
+    const int rc =
+        dialogs().getfilesavename("选择文件", path, file, "psr", "PSR报表文件(*.psr),*.psr,文本文件(*.txt),*.txt");
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(filters, QStringList({"PSR报表文件(*.psr)", "文本文件(*.txt)"}));
     EXPECT_EQ(path, dir.filePath("report.psr"));

@@ -11,7 +11,8 @@
 
 using namespace kelo;
 
-namespace {
+namespace
+{
 
 void flush()
 {
@@ -25,7 +26,8 @@ struct Counts {
     QSize lastResize;
 };
 
-class Probe : public Window {
+class Probe : public Window
+{
 public:
     explicit Probe(WindowKind kind = WindowKind::Main) : Window(kind) { setDesign(100, 80, 1200, 800); }
     Counts c;
@@ -51,13 +53,19 @@ public:
     }
 };
 
-class Frame : public Probe {
+class Frame : public Probe
+{
 public:
     Frame() : Probe(WindowKind::MDIHelp) { setDesign(0, 0, 2519, 1576); }
 };
-class SheetA : public Probe {};
-class SheetB : public Probe {};
-class Back : public Probe {
+class SheetA : public Probe
+{
+};
+class SheetB : public Probe
+{
+};
+class Back : public Probe
+{
 public:
     Back()
     {
@@ -66,13 +74,21 @@ public:
         setEnabled(false);
     }
 };
-class Dialog : public Probe {
+class Dialog : public Probe
+{
 public:
     static inline std::function<void()> whenOpenNext;
     Dialog() : Probe(WindowKind::Response)
     {
         setDesign(0, 0, 1000, 600);
         whenOpen = whenOpenNext;
+    }
+    QString onCloseText;
+    void onClose() override
+    {
+        Probe::onClose();
+        if (!onCloseText.isNull())
+            closewithreturn(onCloseText);
     }
 };
 
@@ -83,7 +99,8 @@ Back* w_bg = nullptr;
 Dialog* w_dlg = nullptr;
 Probe* w_plain = nullptr;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test
+{
 protected:
     void TearDown() override
     {
@@ -203,6 +220,15 @@ TEST_F(WindowTest, ResponseWindowReturnsTextAndSheetIsActivatedAgain)
     ASSERT_EQ(open(w_dlg, 1.0), 1);
     EXPECT_EQ(message().string_parm, "");
     EXPECT_EQ(a->c.activate, before + 2);
+
+    // The title bar's close box runs the close handlers, which may hand back a text.
+    Dialog::whenOpenNext = [&] {
+        w_dlg->onCloseText = "取消";
+        QTimer::singleShot(0, &ctx, [] { w_dlg->QWidget::close(); });
+    };
+    ASSERT_EQ(open(w_dlg), 1);
+    EXPECT_EQ(w_dlg, nullptr);
+    EXPECT_EQ(message().string_parm, "取消");
     Dialog::whenOpenNext = nullptr;
 }
 
