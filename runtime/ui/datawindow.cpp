@@ -200,7 +200,7 @@ int DataWindow::setredraw(bool redraw)
     setUpdatesEnabled(redraw);
     if (redraw) {
         placeTableEditor();
-        update();
+        QFrame::update();
     }
     return 1;
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -215,6 +216,33 @@ TEST_F(DataWindowTest, EnterInThePasswordRaisesItemChanged)
     EXPECT_EQ(changed.size(), 1);
 }
 
+TEST_F(DataWindowTest, LeavingTheControlAcceptsTheEdit)
+{
+    DataWindow* dw = show(QStringLiteral("t_login"), 1143, 272);
+    auto* button = new QPushButton(QStringLiteral("登陆"), window.get());
+    button->setGeometry(0, dw->height() + 4, 80, 24);
+    button->show();
+    dw->insertrow(0);
+    QStringList changed;
+    QSignalSpy lost(dw, &DataWindow::losefocus);
+    dw->itemchanged = [&](long, const QString& column, const QString& data) {
+        changed << column + QLatin1Char('=') + data;
+        return 0;
+    };
+    dw->setcolumn(QStringLiteral("pwd"));
+    dw->setfocus();
+    QLineEdit* pwd = lineEditOf(dw, QStringLiteral("pwd"));
+    ASSERT_TRUE(pwd);
+    if (!QTest::qWaitFor([&] { return pwd->hasFocus(); }, 1000))
+        GTEST_SKIP() << "the platform gives no keyboard focus";
+    typeText(pwd, QStringLiteral("pw"));
+    button->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(changed, QStringList{QStringLiteral("pwd=pw")});
+    EXPECT_EQ(dw->getitemstring(1, QStringLiteral("pwd")).toString(), QStringLiteral("pw"));
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(pwd->text(), QStringLiteral("*********"));
+}
+
 TEST_F(DataWindowTest, ProtectMakesEveryEditorReadOnly)
 {
     DataWindow* dw = show(QStringLiteral("t_login"), 1143, 272);
@@ -263,6 +291,9 @@ TEST_F(DataWindowTest, ProtectedTableOpensNoEditor)
     EXPECT_FALSE(dw->editorWidget(kName));
     typeText(dw->tableView(), QStringLiteral("xyz"));
     EXPECT_EQ(dw->getitemstring(2, kName).toString(), QStringLiteral("李四"));
+    dw->tableView()->setFocus();
+    QTest::keyClick(dw->tableView(), Qt::Key_Up); // the keyboard moves the row too
+    EXPECT_EQ(dw->getrow(), 1);
 }
 
 TEST_F(DataWindowTest, DropDownDataWindowShowsDisplayAndStoresData)
