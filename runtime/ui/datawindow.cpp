@@ -92,7 +92,7 @@ DataWindow::DataWindow(QWidget* parent) : QFrame(parent), store_(std::make_uniqu
             loadEditors();
         placeTableEditor();
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         // The list of one of our drop-downs is a child window of it: still inside.
         if (!isInside(this, old) || isInside(this, now))
             return;
@@ -113,7 +113,8 @@ DataWindow::DataWindow(QWidget* parent) : QFrame(parent), store_(std::make_uniqu
 
 DataWindow::~DataWindow()
 {
-    // The widgets go before the store they read from.
+    // The widgets go before the store they read from; their focus no longer counts.
+    disconnect(focusWatch_);
     clearPresentation();
 }
 
@@ -211,7 +212,10 @@ void DataWindow::setUnitGeometry(int x, int y, int width, int height)
     setGeometry(units::toPixels(unitGeometry_));
 }
 
-void DataWindow::moveUnits(int x, int y) { setUnitGeometry(x, y, unitGeometry_.width(), unitGeometry_.height()); }
+void DataWindow::moveUnits(int x, int y)
+{
+    setUnitGeometry(x, y, unitGeometry_.width(), unitGeometry_.height());
+}
 
 void DataWindow::resizeUnits(int width, int height)
 {
@@ -224,7 +228,10 @@ void DataWindow::setBorder(bool border)
     setFrameStyle(border ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
 }
 
-QWidget* DataWindow::freeformArea() const { return form_; }
+QWidget* DataWindow::freeformArea() const
+{
+    return form_;
+}
 
 QWidget* DataWindow::editorWidget(const QString& column) const
 {
@@ -241,7 +248,10 @@ QWidget* DataWindow::editorWidget(const QString& column) const
     return e && e->isVisible() ? e->input() : nullptr;
 }
 
-bool DataWindow::isEditing() const { return dirty_; }
+bool DataWindow::isEditing() const
+{
+    return dirty_;
+}
 
 // ---- presentation --------------------------------------------------------------
 
@@ -321,16 +331,15 @@ void DataWindow::buildTable()
 
     table_->viewport()->installEventFilter(this);
     heads->viewport()->installEventFilter(this);
-    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (syncing_ || !current.isValid())
-                    return;
-                int column = model_->storeColumnAt(current.column());
-                if (column <= 0 || !columnEditable(column))
-                    column = store_->getcolumn();
-                if (!moveTo(current.row() + 1, column, table_->hasFocus()))
-                    syncFromStore();
-            });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (syncing_ || !current.isValid())
+            return;
+        int column = model_->storeColumnAt(current.column());
+        if (column <= 0 || !columnEditable(column))
+            column = store_->getcolumn();
+        if (!moveTo(current.row() + 1, column, table_->hasFocus()))
+            syncFromStore();
+    });
     auto place = [this] { placeTableEditor(); };
     connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, place);
     connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
@@ -431,9 +440,8 @@ QList<int> DataWindow::tabColumns() const
     for (int i = 1; i <= def->columns.size(); ++i)
         if (columnEditable(i))
             out.append(i);
-    std::stable_sort(out.begin(), out.end(), [def](int a, int b) {
-        return def->columns[a - 1].tabOrder < def->columns[b - 1].tabOrder;
-    });
+    std::stable_sort(out.begin(), out.end(),
+        [def](int a, int b) { return def->columns[a - 1].tabOrder < def->columns[b - 1].tabOrder; });
     return out;
 }
 
@@ -604,10 +612,9 @@ int DataWindow::acceptPending(bool* keepFocus)
     if (!value) {
         accepting_ = true;
         dialogs().messagebox(QStringLiteral("DataWindow Error"),
-                             c.validationMsg.isEmpty()
-                                 ? QStringLiteral("Item '%1' does not pass validation test.").arg(text)
-                                 : c.validationMsg,
-                             Icon::Exclamation, Buttons::OK, 1);
+            c.validationMsg.isEmpty() ? QStringLiteral("Item '%1' does not pass validation test.").arg(text)
+                                      : c.validationMsg,
+            Icon::Exclamation, Buttons::OK, 1);
         if (!self)
             return -1;
         accepting_ = false;
@@ -681,9 +688,7 @@ bool DataWindow::handleEditorKey(FieldEditor* e, QKeyEvent* event)
     const bool lineLike = e->lineEdit() != nullptr && e->def().edit.style == EditStyle::Edit;
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        acceptPending();
-        return true;
+    case Qt::Key_Enter: acceptPending(); return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         const int step = (key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier)) ? -1 : 1;
@@ -733,12 +738,11 @@ bool DataWindow::handleEditorKey(FieldEditor* e, QKeyEvent* event)
                 step = qMax(1, table_->viewport()->height() / rowHeight);
         }
         const long target = qBound(1L, store_->getrow() + ((key == Qt::Key_Up || key == Qt::Key_PageUp) ? -step : step),
-                                   qMax(1L, store_->rowcount()));
+            qMax(1L, store_->rowcount()));
         moveTo(target, store_->getcolumn(), true);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -795,8 +799,8 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
             auto* me = static_cast<QMouseEvent*>(event);
             const QPoint pos = me->position().toPoint();
             const int section = table_->horizontalHeader()->logicalIndexAt(pos);
-            const QString dwo = section >= 0 ? model_->shown()[section].name + QStringLiteral("_t")
-                                             : QStringLiteral("datawindow");
+            const QString dwo
+                = section >= 0 ? model_->shown()[section].name + QStringLiteral("_t") : QStringLiteral("datawindow");
             const QPoint local = table_->horizontalHeader()->viewport()->mapTo(this, pos);
             emit clicked(units::fromPixelsX(local.x()), units::fromPixelsY(local.y()), 0, dwo);
             return true;
@@ -807,7 +811,7 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint local = form_->mapTo(this, me->position().toPoint());
         emit clicked(units::fromPixelsX(local.x()), units::fromPixelsY(local.y()), store_->getrow(),
-                     QStringLiteral("datawindow"));
+            QStringLiteral("datawindow"));
         return false;
     }
     FieldEditor* e = editorOf(watched);
@@ -841,12 +845,10 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
         if (form_ && watched == e->input()) {
             auto* me = static_cast<QMouseEvent*>(event);
             const QPoint local = static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint());
-            emit clicked(units::fromPixelsX(local.x()), units::fromPixelsY(local.y()), store_->getrow(),
-                         e->def().name);
+            emit clicked(units::fromPixelsX(local.x()), units::fromPixelsY(local.y()), store_->getrow(), e->def().name);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QFrame::eventFilter(watched, event);
 }

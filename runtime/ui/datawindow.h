@@ -103,7 +103,7 @@ public:
     QTableView* tableView() const { return table_; }
     QWidget* freeformArea() const;
     QWidget* editorWidget(const QString& column) const; // the field's editor, null if none shown
-    bool isEditing() const;                            // an edit is pending (typed, not yet accepted)
+    bool isEditing() const; // an edit is pending (typed, not yet accepted)
 
 signals:
     void clicked(int xpos, int ypos, long row, const QString& dwo);
@@ -152,8 +152,8 @@ private:
     QTableView* table_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* form_ = nullptr;
-    QMap<int, FieldEditor*> cellEditors_;      // tabular/grid: per column, shown over the current cell
-    QList<FieldEditor*> formEditors_;          // freeform: one per visible column
+    QMap<int, FieldEditor*> cellEditors_; // tabular/grid: per column, shown over the current cell
+    QList<FieldEditor*> formEditors_; // freeform: one per visible column
     QList<QPair<int, QWidget*>> formComputes_; // freeform: computed fields (compute index, label)
 
     // The edit in progress.
@@ -162,13 +162,14 @@ private:
     bool dirty_ = false;
     bool accepting_ = false;
     bool storedInCallback_ = false;
-    long acceptRow_ = 0;                       // the item an accept in progress writes to
+    long acceptRow_ = 0; // the item an accept in progress writes to
     int editColumnAccepting_ = 0;
     Value pendingValue_;
     bool syncing_ = false;
 
     long lastRow_ = 0;
     int lastColumn_ = 0;
+    QMetaObject::Connection focusWatch_;
     bool border_ = true;
     QRect unitGeometry_;
     int redrawOff_ = 0;

@@ -138,7 +138,10 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
     setFocusProxy(input_);
 }
 
-QLineEdit* FieldEditor::lineEdit() const { return edit_ ? edit_ : (combo_ ? combo_->lineEdit() : nullptr); }
+QLineEdit* FieldEditor::lineEdit() const
+{
+    return edit_ ? edit_ : (combo_ ? combo_->lineEdit() : nullptr);
+}
 
 void FieldEditor::refreshItems()
 {
@@ -156,7 +159,7 @@ void FieldEditor::refreshItems()
         const long n = child->rowcount();
         for (long r = 1; r <= n; ++r)
             combo_->addItem(display > 0 ? child->displayText(r, display) : QString(),
-                            data > 0 ? child->getitem(r, data).toString() : QString());
+                data > 0 ? child->getitem(r, data).toString() : QString());
     }
     loading_ = was;
 }

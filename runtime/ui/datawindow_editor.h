@@ -19,7 +19,7 @@ namespace kelo {
 class GbkLimitValidator : public QValidator {
     Q_OBJECT
 public:
-    GbkLimitValidator(int limit, QObject* parent = nullptr) : QValidator(parent), limit_(limit) {}
+    GbkLimitValidator(int limit, QObject* parent = nullptr) : QValidator(parent), limit_(limit) { }
     State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
 
@@ -66,8 +66,8 @@ public:
     void setPopupWidth(int pixels);
 
 signals:
-    void edited(const QString& text);  // the user typed
-    void chosen(const QString& text);  // the user picked a value from a list, a button or the box
+    void edited(const QString& text); // the user typed
+    void chosen(const QString& text); // the user picked a value from a list, a button or the box
 
 private:
     void refreshItems();

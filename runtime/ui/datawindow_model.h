@@ -9,8 +9,8 @@
 namespace kelo {
 
 struct ShownColumn {
-    int column = 0;        // store column (1-based), 0 for a computed field
-    int compute = -1;      // index into the definition's computes
+    int column = 0; // store column (1-based), 0 for a computed field
+    int compute = -1; // index into the definition's computes
     QString name;
     QString heading;
     int widthUnits = 0;
@@ -31,8 +31,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     const QList<ShownColumn>& shown() const { return columns_; }
-    int sectionOf(int storeColumn) const;        // -1 when not shown
-    int storeColumnAt(int section) const;        // 0 for a computed field or out of range
+    int sectionOf(int storeColumn) const; // -1 when not shown
+    int storeColumnAt(int section) const; // 0 for a computed field or out of range
 
 private:
     void rebuildColumns();

@@ -81,7 +81,12 @@ struct AnswerCase {
     bool focusMoves;
 };
 
-class ItemChangedAnswer : public DataWindowTest, public ::testing::WithParamInterface<AnswerCase> {};
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << "answer " << c.answer;
+}
+
+class ItemChangedAnswer : public DataWindowTest, public ::testing::WithParamInterface<AnswerCase> { };
 
 TEST_P(ItemChangedAnswer, RunsBeforeTheValueIsStored)
 {
@@ -116,8 +121,9 @@ TEST_P(ItemChangedAnswer, RunsBeforeTheValueIsStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ItemChangedAnswer,
-                         ::testing::Values(AnswerCase{0, true, 1, true, true}, AnswerCase{1, false, -1, true, false},
-                                           AnswerCase{2, false, -1, false, true}));
+    ::testing::Values(AnswerCase {0, true, 1, true, true}, AnswerCase {1, false, -1, true, false},
+        AnswerCase {2, false, -1, false, true}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return "Answer" + std::to_string(info.param.answer); });
 
 TEST_F(DataWindowTest, AcceptTextInsideItemChangedStoresTheValueOnce)
 {
@@ -155,9 +161,9 @@ TEST_F(DataWindowTest, EditLimitCountsGbkBytes)
     const QString ten = QStringLiteral("一二三四五六七八九十");
     const QString nineteen(19, QLatin1Char('a'));
     const QList<Case> cases = {
-        {ten, ten},                                              // 20 bytes fit
-        {ten + QStringLiteral("百"), ten},                       // the 11th character does not
-        {nineteen + QStringLiteral("中"), nineteen},             // a character is refused whole
+        {ten, ten}, // 20 bytes fit
+        {ten + QStringLiteral("百"), ten}, // the 11th character does not
+        {nineteen + QStringLiteral("中"), nineteen}, // a character is refused whole
         {nineteen + QStringLiteral("中b"), nineteen + QStringLiteral("b")},
         {QStringLiteral("ab中文cd"), QStringLiteral("ab中文cd")},
     };
@@ -187,7 +193,8 @@ TEST_F(DataWindowTest, PasswordIsMaskedWhileEditingAndShownAsItsFormatOtherwise)
     EXPECT_EQ(pwd->text(), QStringLiteral("abc"));
     QTest::keyClick(pwd, Qt::Key_End);
     typeText(pwd, QStringLiteral("de"));
-    EXPECT_EQ(pwd->displayText(), QString(5, QChar(char16_t(pwd->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter)))));
+    EXPECT_EQ(pwd->displayText(),
+        QString(5, QChar(char16_t(pwd->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter)))));
 
     // Leaving the field accepts it and shows the display format again.
     dw->setcolumn(QStringLiteral("name"));
@@ -210,7 +217,7 @@ TEST_F(DataWindowTest, EnterInThePasswordRaisesItemChanged)
     ASSERT_TRUE(pwd);
     typeText(pwd, QStringLiteral("s3cret"));
     QTest::keyClick(pwd, Qt::Key_Return);
-    EXPECT_EQ(changed, QStringList{QStringLiteral("pwd=s3cret")});
+    EXPECT_EQ(changed, QStringList {QStringLiteral("pwd=s3cret")});
     // Nothing typed since: a second Enter raises nothing.
     QTest::keyClick(pwd, Qt::Key_Return);
     EXPECT_EQ(changed.size(), 1);
@@ -237,7 +244,7 @@ TEST_F(DataWindowTest, LeavingTheControlAcceptsTheEdit)
         GTEST_SKIP() << "the platform gives no keyboard focus";
     typeText(pwd, QStringLiteral("pw"));
     button->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(changed, QStringList{QStringLiteral("pwd=pw")});
+    EXPECT_EQ(changed, QStringList {QStringLiteral("pwd=pw")});
     EXPECT_EQ(dw->getitemstring(1, QStringLiteral("pwd")).toString(), QStringLiteral("pw"));
     EXPECT_EQ(lost.count(), 1);
     EXPECT_EQ(pwd->text(), QStringLiteral("*********"));
@@ -325,7 +332,7 @@ TEST_F(DataWindowTest, DropDownDataWindowShowsDisplayAndStoresData)
     QAbstractItemView* list = combo->view();
     list->setCurrentIndex(list->model()->index(1, 0));
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(changed, QStringList{QStringLiteral("name=7")});
+    EXPECT_EQ(changed, QStringList {QStringLiteral("name=7")});
     EXPECT_EQ(dw->getitemnumber(1, QStringLiteral("name")).toLong(), 7);
     EXPECT_EQ(combo->currentText(), QStringLiteral("张三"));
     EXPECT_EQ(dw->store().displayText(1, 1), QStringLiteral("张三"));

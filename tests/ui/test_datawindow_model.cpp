@@ -105,7 +105,7 @@ TEST_F(DataWindowTest, TableLayoutFollowsTheViewInLayoutUnits)
         const char* view;
         bool grid;
     };
-    for (const Case c : {Case{"t_list", false}, Case{"t_grid", true}}) {
+    for (const Case c : {Case {"t_list", false}, Case {"t_grid", true}}) {
         DataWindow* dw = show(QString::fromLatin1(c.view));
         addPeople(dw, {{QStringLiteral("张三"), 30}});
         QTableView* table = dw->tableView();
@@ -148,8 +148,9 @@ TEST_F(DataWindowTest, FreeformPlacesLabelsAndEditorsAtTheirDesignedPositions)
 TEST_F(DataWindowTest, ClickedHandlerThatSelectsHighlightsExactlyTheClickedRow)
 {
     DataWindow* dw = show(QStringLiteral("t_list"));
-    addPeople(dw, {{QStringLiteral("甲"), 1}, {QStringLiteral("乙"), 2}, {QStringLiteral("丙"), 3},
-                   {QStringLiteral("丁"), 4}, {QStringLiteral("戊"), 5}});
+    addPeople(dw,
+        {{QStringLiteral("甲"), 1}, {QStringLiteral("乙"), 2}, {QStringLiteral("丙"), 3}, {QStringLiteral("丁"), 4},
+            {QStringLiteral("戊"), 5}});
     for (const char* column : {"id", "name", "age", "sex"})
         dw->modify(QString::fromLatin1(column) + QStringLiteral(".protect=1"));
     QList<long> clicks;
@@ -163,15 +164,15 @@ TEST_F(DataWindowTest, ClickedHandlerThatSelectsHighlightsExactlyTheClickedRow)
     });
     QTableView* table = dw->tableView();
     auto clickRow = [&](int row) {
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                          table->visualRect(table->model()->index(row - 1, 1)).center());
+        QTest::mouseClick(
+            table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row - 1, 1)).center());
     };
     clickRow(3);
     clickRow(5);
     // Below the last row: row 0, nothing changes.
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      QPoint(5, table->visualRect(table->model()->index(4, 0)).bottom() + 20));
-    EXPECT_EQ(clicks, (QList<long>{3, 5, 0}));
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, {}, QPoint(5, table->visualRect(table->model()->index(4, 0)).bottom() + 20));
+    EXPECT_EQ(clicks, (QList<long> {3, 5, 0}));
     for (long r = 1; r <= 5; ++r)
         EXPECT_EQ(dw->isselected(r), r == 5) << r;
     EXPECT_EQ(dw->getrow(), 5);
@@ -184,13 +185,13 @@ TEST_F(DataWindowTest, RowFocusChangedFollowsTheCurrentRow)
     DataWindow* dw = show(QStringLiteral("t_list"));
     QList<long> rows;
     QObject::connect(dw, &DataWindow::rowfocuschanged, dw, [&](long row) { rows << row; });
-    dw->insertrow(0);   // the first row becomes current
-    dw->insertrow(0);   // the current row stays
+    dw->insertrow(0); // the first row becomes current
+    dw->insertrow(0); // the current row stays
     dw->scrolltorow(2);
-    dw->setrow(2);      // no change, no event
+    dw->setrow(2); // no change, no event
     dw->deleterow(2);
-    dw->deleterow(1);   // no row left
-    EXPECT_EQ(rows, (QList<long>{1, 2, 1, 0}));
+    dw->deleterow(1); // no row left
+    EXPECT_EQ(rows, (QList<long> {1, 2, 1, 0}));
 }
 
 TEST_F(DataWindowTest, TabMovesThroughTheTabOrderAndOnToTheNextRow)
@@ -199,13 +200,13 @@ TEST_F(DataWindowTest, TabMovesThroughTheTabOrderAndOnToTheNextRow)
     addPeople(dw, {{QStringLiteral("甲"), 1}, {QStringLiteral("乙"), 2}});
     QStringList focus;
     QObject::connect(dw, &DataWindow::itemfocuschanged, dw,
-            [&](long row, const QString& column) { focus << QStringLiteral("%1:%2").arg(row).arg(column); });
+        [&](long row, const QString& column) { focus << QStringLiteral("%1:%2").arg(row).arg(column); });
     dw->setrow(1);
     dw->setcolumn(QStringLiteral("name"));
     focus.clear();
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(dw->editorWidget(dw->getcolumnname()), Qt::Key_Tab);
-    EXPECT_EQ(focus, (QStringList{QStringLiteral("1:age"), QStringLiteral("1:sex"), QStringLiteral("2:name")}));
+    EXPECT_EQ(focus, (QStringList {QStringLiteral("1:age"), QStringLiteral("1:sex"), QStringLiteral("2:name")}));
 }
 
 TEST_F(DataWindowTest, RedrawOffSuspendsPainting)
@@ -234,8 +235,8 @@ TEST_F(DataWindowTest, HundredThousandRowsOpenAndScrollWithoutDelay)
     ASSERT_EQ(trans.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                                            "100000) INSERT INTO \"员工信息\" (\"员工编号\", \"员工姓名\", \"工龄\") "
                                            "SELECT printf('%06d', i), '员工' || i, i % 40 FROM n"),
-                            {}),
-              0)
+                  {}),
+        0)
         << trans.sqlerrtext.toStdString();
     trans.commit();
 

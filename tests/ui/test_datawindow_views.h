@@ -70,7 +70,7 @@ inline void typeText(QWidget* w, const QString& text)
 {
     for (const QChar ch : text) {
         QKeyEvent press(QEvent::KeyPress, ch.isLetterOrNumber() && ch.unicode() < 128 ? ch.toUpper().unicode() : 0,
-                        Qt::NoModifier, QString(ch));
+            Qt::NoModifier, QString(ch));
         QApplication::sendEvent(w, &press);
         QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(ch));
         QApplication::sendEvent(w, &release);
@@ -89,8 +89,8 @@ protected:
         const QByteArray list(kListView);
         const QList<std::pair<QString, QByteArray>> views = {
             {QStringLiteral("t_list"), list},
-            {QStringLiteral("t_grid"), QByteArray(list).replace("\"t_list\", \"style\": \"tabular\"",
-                                                                "\"t_grid\", \"style\": \"grid\"")},
+            {QStringLiteral("t_grid"),
+                QByteArray(list).replace("\"t_list\", \"style\": \"tabular\"", "\"t_grid\", \"style\": \"grid\"")},
             {QStringLiteral("t_user"), QByteArray(kUserView)},
             {QStringLiteral("t_login"), QByteArray(kLoginView)},
         };
