@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -225,7 +226,11 @@ int Window::resize(int width, int height)
     } else {
         // The designed size is the outer one; take the decoration off for the client area.
         const QSize deco = frameGeometry().size() - size();
-        QWidget::resize((px - deco).expandedTo(QSize(1, 1)));
+        const QSize client = (px - deco).expandedTo(QSize(1, 1));
+        if (minimumSize() == maximumSize())
+            setFixedSize(client); // not resizable by the user, still by the program
+        else
+            QWidget::resize(client);
     }
     return 1;
 }
@@ -539,6 +544,10 @@ int Window::openWindow(Window* frame, std::function<void()> clearRef)
     }
     if (sub_)
         show();
+    else if (state_ == WindowState::Maximized)
+        maximizeWithoutWindowManager();
+    else if (state_ == WindowState::Normal && frameGeometry().size() != QWidget::size())
+        resize(design_.width(), design_.height()); // the decoration is known now: outer size as designed
     sendResize();
     if (closed_)
         return 1;
@@ -567,6 +576,18 @@ int Window::openWindow(Window* frame, std::function<void()> clearRef)
         app.message().string_parm = result.returned ? result.text : QString();
     }
     return 1;
+}
+
+void Window::maximizeWithoutWindowManager()
+{
+    // With no window manager (a bare X server) nobody acts on the maximise request; then
+    // the window takes the screen itself.
+    const QSize asked = QWidget::size();
+    QTimer::singleShot(200, this, [this, asked] {
+        if (isOpen() && (windowState() & Qt::WindowMaximized) && QWidget::size() == asked &&
+            asked != screenRect().size())
+            setGeometry(screenRect());
+    });
 }
 
 // ---- closing ----

@@ -155,6 +155,7 @@ private:
     void focusFirstTabStop();
     void buildFrame();
     void applyFlags();
+    void maximizeWithoutWindowManager();
     void sendResize();
     QSize clientSizeUnits() const;
     int sizeType() const;

@@ -275,3 +275,34 @@ TEST_F(WindowTest, FirstCreatedControlLiesOnTopAndTabOrderFollowsValues)
         next = next->nextInFocusChain();
     EXPECT_EQ(next, second);
 }
+
+TEST_F(WindowTest, SheetCloseBoxRunsTheCloseHandlers)
+{
+    ASSERT_EQ(open(w_frame), 1);
+    ASSERT_EQ(opensheet(w_a, w_frame), 1);
+    SheetA* a = w_a;
+    a->c.refuse = 1;
+    a->subWindow()->close();
+    EXPECT_EQ(w_a, a);
+    EXPECT_EQ(a->c.closequery, 1);
+    a->c.refuse = 0;
+    a->subWindow()->close();
+    EXPECT_EQ(w_a, nullptr);
+    EXPECT_EQ(a->c.close, 1);
+    EXPECT_TRUE(w_frame->sheets().isEmpty());
+    flush();
+}
+
+TEST_F(WindowTest, FixedSizeWindowIsStillResizedByTheProgram)
+{
+    auto* w = new Probe();
+    w->setResizable(false);
+    w_plain = w;
+    ASSERT_EQ(w->openWindow(nullptr, [] { w_plain = nullptr; }), 1);
+    EXPECT_EQ(w->frameGeometry().size(), units::toPixels(QSize(1200, 800)));
+    w->resize(914, 400);
+    EXPECT_EQ(w->frameGeometry().size(), units::toPixels(QSize(914, 400)));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    w->move(457, 40);
+    EXPECT_EQ(w->x(), 457);
+}
