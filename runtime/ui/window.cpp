@@ -176,32 +176,29 @@ int Window::triggerevent(const QString& name)
 
 // ---- geometry ----
 
+QRect Window::outerUnits() const
+{
+    if (!isOpen())
+        return design_;
+    const QRect px = sub_ ? sub_->geometry() : frameGeometry();
+    return QRect(units::fromPixels(px.topLeft()), units::fromPixels(px.size()));
+}
+
 int Window::x() const
 {
-    if (!isOpen())
-        return design_.x();
-    return units::fromPixelsX(sub_ ? sub_->x() : frameGeometry().x());
+    return outerUnits().x();
 }
-
 int Window::y() const
 {
-    if (!isOpen())
-        return design_.y();
-    return units::fromPixelsY(sub_ ? sub_->y() : frameGeometry().y());
+    return outerUnits().y();
 }
-
 int Window::width() const
 {
-    if (!isOpen())
-        return design_.width();
-    return units::fromPixelsX(sub_ ? sub_->width() : frameGeometry().width());
+    return outerUnits().width();
 }
-
 int Window::height() const
 {
-    if (!isOpen())
-        return design_.height();
-    return units::fromPixelsY(sub_ ? sub_->height() : frameGeometry().height());
+    return outerUnits().height();
 }
 
 int Window::move(int x, int y)

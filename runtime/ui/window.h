@@ -162,6 +162,7 @@ private:
     void sheetActivated(QMdiSubWindow* sub);
     void keepBackgroundBehind();
     QWidget* outer() const;
+    QRect outerUnits() const; // the outer geometry in units (the design until open)
 
     WindowKind kind_;
     QRect design_{0, 0, 800, 600}; // units
