@@ -306,3 +306,18 @@ TEST_F(WindowTest, FixedSizeWindowIsStillResizedByTheProgram)
     w->move(457, 40);
     EXPECT_EQ(w->x(), 457);
 }
+
+TEST_F(WindowTest, ComingBackToTheFrameActivatesItsActiveSheet)
+{
+    ASSERT_EQ(open(w_frame), 1);
+    ASSERT_EQ(opensheet(w_a, w_frame), 1);
+    SheetA* a = w_a;
+    ASSERT_EQ(open(w_plain), 1);
+    EXPECT_EQ(Application::instance().activeWindow(), w_plain);
+    const int before = a->c.activate;
+    QApplication::setActiveWindow(w_frame); // as a click on the frame does
+    EXPECT_EQ(Application::instance().activeWindow(), a);
+    EXPECT_EQ(a->c.activate, before + 1);
+    QApplication::setActiveWindow(w_frame);
+    EXPECT_EQ(a->c.activate, before + 1);
+}
