@@ -4,449 +4,458 @@
 #include "db/transaction.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace kelo {
 
 namespace {
 
-QString sqliteError(sqlite3 *db) {
-  return QString::fromUtf8(sqlite3_errmsg(db));
+QString sqliteError(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
 // Binds one value; dates and times go as their general text.
-void bindValue(sqlite3_stmt *s, int i, const Value &v) {
-  switch (v.type()) {
-  case ValueType::Null:
-    sqlite3_bind_null(s, i);
-    break;
-  case ValueType::Boolean:
-    sqlite3_bind_int(s, i, v.toBool() ? 1 : 0);
-    break;
-  case ValueType::Long:
-    sqlite3_bind_int64(s, i, v.toLong());
-    break;
-  case ValueType::Decimal: {
-    const Decimal dec = *v.get<Decimal>();
-    std::int64_t unit = 1;
-    for (int k = 0; k < dec.scale(); ++k)
-      unit *= 10;
-    if (dec.units() % unit == 0)
-      sqlite3_bind_int64(s, i, dec.units() / unit);
-    else
-      sqlite3_bind_double(s, i, dec.toDouble());
-    break;
-  }
-  case ValueType::Real:
-    sqlite3_bind_double(s, i, v.toReal());
-    break;
-  default: {
-    const QByteArray text = v.toString().toUtf8();
-    sqlite3_bind_text(s, i, text.constData(), static_cast<int>(text.size()),
-                      SQLITE_TRANSIENT);
-    break;
-  }
-  }
+void bindValue(sqlite3_stmt* s, int i, const Value& v)
+{
+    switch (v.type()) {
+    case ValueType::Null: sqlite3_bind_null(s, i); break;
+    case ValueType::Boolean: sqlite3_bind_int(s, i, v.toBool() ? 1 : 0); break;
+    case ValueType::Long: sqlite3_bind_int64(s, i, v.toLong()); break;
+    case ValueType::Decimal: {
+        const Decimal dec = *v.get<Decimal>();
+        std::int64_t unit = 1;
+        for (int k = 0; k < dec.scale(); ++k)
+            unit *= 10;
+        if (dec.units() % unit == 0)
+            sqlite3_bind_int64(s, i, dec.units() / unit);
+        else
+            sqlite3_bind_double(s, i, dec.toDouble());
+        break;
+    }
+    case ValueType::Real: sqlite3_bind_double(s, i, v.toReal()); break;
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        sqlite3_bind_text(s, i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
 }
 
 // The column's value as SQLite holds it, before conversion to the column type.
-Value rawValue(sqlite3_stmt *s, int i) {
-  switch (sqlite3_column_type(s, i)) {
-  case SQLITE_INTEGER: {
-    const sqlite3_int64 n = sqlite3_column_int64(s, i);
-    if (n >= INT32_MIN && n <= INT32_MAX)
-      return Value::fromLong(static_cast<std::int32_t>(n));
-    return Value::fromDecimal(Decimal(n, 0));
-  }
-  case SQLITE_FLOAT:
-    return Value::real(sqlite3_column_double(s, i));
-  case SQLITE_NULL:
-    return Value();
-  default: {
-    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
-    return Value::string(QString::fromUtf8(p, sqlite3_column_bytes(s, i)));
-  }
-  }
+// The row's values are read through sqlite3_value: one call per item instead of two.
+Value rawValue(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 n = sqlite3_value_int64(v);
+        if (n >= INT32_MIN && n <= INT32_MAX)
+            return Value::fromLong(static_cast<std::int32_t>(n));
+        return Value::fromDecimal(Decimal(n, 0));
+    }
+    case SQLITE_FLOAT: return Value::real(sqlite3_value_double(v));
+    case SQLITE_NULL: return Value();
+    default: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return Value::string(QString::fromUtf8(p, sqlite3_value_bytes(v)));
+    }
+    }
+}
+
+constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr std::int64_t kWholeLimit = 1000000000000LL; // 10^12: n * 10^6 stays exact
+
+// A stored real as a decimal of `places` places: first the nearest value of six places
+// (so 1234.565, held in binary as 1234.56499.., counts as written), then rounded half
+// away from zero. The general path takes what falls outside the fast range.
+Decimal decimalFromDouble(double d, int places)
+{
+    if (!(std::fabs(d) < 9e12) || places < 0 || places > 6)
+        return Decimal::fromDouble(d).rescaled(places);
+    const std::int64_t u6 = std::llround(d * 1e6);
+    const std::int64_t div = kPow10[6 - places];
+    std::int64_t q = u6 / div;
+    const std::int64_t r = u6 % div;
+    if (2 * (r < 0 ? -r : r) >= div)
+        q += u6 < 0 ? -1 : 1;
+    return Decimal(q, places);
 }
 
 enum class Conv { Text, Long, Dec, Other };
 
 struct Converter {
-  Conv conv = Conv::Other;
-  ColumnType type;
+    Conv conv = Conv::Other;
+    ColumnType type;
 };
 
-Value convert(sqlite3_stmt *s, int i, const Converter &c) {
-  const int t = sqlite3_column_type(s, i);
-  if (t == SQLITE_NULL)
-    return Value();
-  switch (c.conv) {
-  case Conv::Text:
-    if (t == SQLITE_TEXT) {
-      const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
-      return Value::string(QString::fromUtf8(p, sqlite3_column_bytes(s, i)));
+Value convert(sqlite3_value* v, const Converter& c)
+{
+    const int t = sqlite3_value_type(v);
+    if (t == SQLITE_NULL)
+        return Value();
+    switch (c.conv) {
+    case Conv::Text:
+        if (t == SQLITE_TEXT) {
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return Value::string(QString::fromUtf8(p, sqlite3_value_bytes(v)));
+        }
+        break;
+    case Conv::Long:
+        if (t == SQLITE_INTEGER) {
+            const sqlite3_int64 n = sqlite3_value_int64(v);
+            if (n >= INT32_MIN && n <= INT32_MAX)
+                return Value::fromLong(static_cast<std::int32_t>(n));
+        }
+        break;
+    case Conv::Dec:
+        if (t == SQLITE_INTEGER) {
+            const sqlite3_int64 n = sqlite3_value_int64(v);
+            if (c.type.size >= 0 && c.type.size <= 6 && n > -kWholeLimit && n < kWholeLimit)
+                return Value::fromDecimal(Decimal(n * kPow10[c.type.size], c.type.size));
+            return Value::fromDecimal(Decimal(n, 0).rescaled(c.type.size));
+        }
+        if (t == SQLITE_FLOAT)
+            return Value::fromDecimal(decimalFromDouble(sqlite3_value_double(v), c.type.size));
+        break;
+    case Conv::Other: break;
     }
-    break;
-  case Conv::Long:
-    if (t == SQLITE_INTEGER)
-      return Value::fromLong(
-          static_cast<std::int32_t>(sqlite3_column_int64(s, i)));
-    break;
-  case Conv::Dec:
-    if (t == SQLITE_INTEGER)
-      return Value::fromDecimal(
-          Decimal(sqlite3_column_int64(s, i), 0).rescaled(c.type.size));
-    if (t == SQLITE_FLOAT)
-      return Value::fromDecimal(Decimal::fromDouble(sqlite3_column_double(s, i))
-                                    .rescaled(c.type.size));
-    break;
-  case Conv::Other:
-    break;
-  }
-  return c.type.coerce(rawValue(s, i)).value_or(Value());
+    return c.type.coerce(rawValue(v)).value_or(Value());
 }
 
-QString quoteId(const QString &id) {
-  QString q = id;
-  q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-  return QLatin1Char('"') + q + QLatin1Char('"');
+QString quoteId(const QString& id)
+{
+    QString q = id;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 // "table.column" -> table; "column" -> "".
-QString tablePart(const QString &dbName) {
-  const int dot = dbName.lastIndexOf(QLatin1Char('.'));
-  return dot < 0 ? QString() : dbName.left(dot);
+QString tablePart(const QString& dbName)
+{
+    const int dot = dbName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : dbName.left(dot);
 }
 
-QString columnPart(const ColumnDef &c) {
-  if (c.dbName.isEmpty())
-    return c.name;
-  return c.dbName.mid(c.dbName.lastIndexOf(QLatin1Char('.')) + 1);
+QString columnPart(const ColumnDef& c)
+{
+    if (c.dbName.isEmpty())
+        return c.name;
+    return c.dbName.mid(c.dbName.lastIndexOf(QLatin1Char('.')) + 1);
 }
 
 // Prepared statements of one update, by text.
 class StatementCache {
 public:
-  explicit StatementCache(sqlite3 *db) : db_(db) {}
-  ~StatementCache() {
-    for (sqlite3_stmt *s : std::as_const(stmts_))
-      sqlite3_finalize(s);
-  }
-  sqlite3_stmt *get(const QString &sql) {
-    if (sqlite3_stmt *s = stmts_.value(sql))
-      return s;
-    sqlite3_stmt *s = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()),
-                           &s, nullptr) != SQLITE_OK)
-      return nullptr;
-    stmts_.insert(sql, s);
-    return s;
-  }
+    explicit StatementCache(sqlite3* db)
+        : db_(db)
+    {
+    }
+    ~StatementCache()
+    {
+        for (sqlite3_stmt* s : std::as_const(stmts_))
+            sqlite3_finalize(s);
+    }
+    sqlite3_stmt* get(const QString& sql)
+    {
+        if (sqlite3_stmt* s = stmts_.value(sql))
+            return s;
+        sqlite3_stmt* s = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &s, nullptr) != SQLITE_OK)
+            return nullptr;
+        stmts_.insert(sql, s);
+        return s;
+    }
 
 private:
-  sqlite3 *db_;
-  QHash<QString, sqlite3_stmt *> stmts_;
+    sqlite3* db_;
+    QHash<QString, sqlite3_stmt*> stmts_;
 };
 
 } // namespace
 
-long DataStore::retrieve(const QList<Value> &args) {
-  const ViewDefinition *v = d->view();
-  auto fail = [&](const QString &text) -> long {
-    d->dberror = text;
-    if (d->trans) {
-      d->trans->sqlcode = -1;
-      d->trans->sqlerrtext = text;
+long DataStore::retrieve(const QList<Value>& args)
+{
+    const ViewDefinition* v = d->view();
+    auto fail = [&](const QString& text) -> long {
+        d->dberror = text;
+        if (d->trans) {
+            d->trans->sqlcode = -1;
+            d->trans->sqlerrtext = text;
+        }
+        return -1;
+    };
+    if (!v)
+        return fail(QStringLiteral("no dataobject"));
+    if (v->external())
+        return fail(QStringLiteral("%1 has no select").arg(v->name));
+    if (!d->trans || !d->trans->connected())
+        return fail(QStringLiteral("not connected"));
+    if (!d->trans->begin())
+        return fail(d->trans->sqlerrtext);
+    sqlite3* db = d->trans->handle();
+    sqlite3_stmt* s = nullptr;
+    const QByteArray sql = v->select.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &s, nullptr) != SQLITE_OK)
+        return fail(sqliteError(db));
+    for (int i = 0; i < v->arguments.size(); ++i) {
+        const QByteArray name = QByteArray(":") + v->arguments[i].name.toUtf8();
+        const int idx = sqlite3_bind_parameter_index(s, name.constData());
+        if (idx > 0)
+            bindValue(s, idx, i < args.size() ? args[i] : Value());
     }
-    return -1;
-  };
-  if (!v)
-    return fail(QStringLiteral("no dataobject"));
-  if (v->external())
-    return fail(QStringLiteral("%1 has no select").arg(v->name));
-  if (!d->trans || !d->trans->connected())
-    return fail(QStringLiteral("not connected"));
-  if (!d->trans->begin())
-    return fail(d->trans->sqlerrtext);
-  sqlite3 *db = d->trans->handle();
-  sqlite3_stmt *s = nullptr;
-  const QByteArray sql = v->select.toUtf8();
-  if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &s,
-                         nullptr) != SQLITE_OK)
-    return fail(sqliteError(db));
-  for (int i = 0; i < v->arguments.size(); ++i) {
-    const QByteArray name = QByteArray(":") + v->arguments[i].name.toUtf8();
-    const int idx = sqlite3_bind_parameter_index(s, name.constData());
-    if (idx > 0)
-      bindValue(s, idx, i < args.size() ? args[i] : Value());
-  }
-  if (sqlite3_column_count(s) < d->ncols) {
-    sqlite3_finalize(s);
-    return fail(QStringLiteral(
-                    "%1: the select gives fewer columns than the view declares")
-                    .arg(v->name));
-  }
-  std::vector<Converter> conv(static_cast<size_t>(d->ncols));
-  for (int c = 0; c < d->ncols; ++c) {
-    const ColumnType &t = v->columns[c].type;
-    conv[static_cast<size_t>(c)].type = t;
-    switch (t.kind) {
-    case ColumnType::Char:
-      conv[static_cast<size_t>(c)].conv = Conv::Text;
-      break;
-    case ColumnType::Long:
-    case ColumnType::Int:
-      conv[static_cast<size_t>(c)].conv = Conv::Long;
-      break;
-    case ColumnType::Decimal:
-      conv[static_cast<size_t>(c)].conv = Conv::Dec;
-      break;
-    default:
-      conv[static_cast<size_t>(c)].conv = Conv::Other;
-      break;
+    if (sqlite3_column_count(s) < d->ncols) {
+        sqlite3_finalize(s);
+        return fail(QStringLiteral("%1: the select gives fewer columns than the view declares").arg(v->name));
     }
-  }
-  std::vector<Row> rows;
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    Row r = d->makeRow();
-    for (int c = 0; c < d->ncols; ++c)
-      r.items[static_cast<size_t>(c)] =
-          convert(s, c, conv[static_cast<size_t>(c)]);
-    rows.push_back(std::move(r));
-  }
-  if (rc != SQLITE_DONE) {
-    const QString text = sqliteError(db);
+    std::vector<Converter> conv(static_cast<size_t>(d->ncols));
+    for (int c = 0; c < d->ncols; ++c) {
+        const ColumnType& t = v->columns[c].type;
+        conv[static_cast<size_t>(c)].type = t;
+        switch (t.kind) {
+        case ColumnType::Char: conv[static_cast<size_t>(c)].conv = Conv::Text; break;
+        case ColumnType::Long:
+        case ColumnType::Int: conv[static_cast<size_t>(c)].conv = Conv::Long; break;
+        case ColumnType::Decimal: conv[static_cast<size_t>(c)].conv = Conv::Dec; break;
+        default: conv[static_cast<size_t>(c)].conv = Conv::Other; break;
+        }
+    }
+    std::vector<Row> rows;
+    std::vector<std::unique_ptr<ValueBlock>> blocks;
+    rows.reserve(std::max<size_t>(64, d->primary.size() + d->filtered.size()));
+    const size_t width = static_cast<size_t>(std::max(1, d->width()));
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (blocks.empty() || !blocks.back()->fits(width))
+            blocks.push_back(std::make_unique<ValueBlock>(width * std::clamp<size_t>(rows.size(), 64, 16384)));
+        ValueBlock& block = *blocks.back();
+        Value* items = block.next();
+        size_t c = 0;
+        for (; c < static_cast<size_t>(d->ncols); ++c)
+            new (items + c) Value(convert(sqlite3_column_value(s, static_cast<int>(c)), conv[c]));
+        for (; c < width; ++c)
+            new (items + c) Value();
+        block.commit(width);
+        Row r;
+        r.items = Items::slice(items);
+        rows.push_back(std::move(r));
+    }
+    if (rc != SQLITE_DONE) {
+        const QString text = sqliteError(db);
+        sqlite3_finalize(s);
+        return fail(text);
+    }
     sqlite3_finalize(s);
-    return fail(text);
-  }
-  sqlite3_finalize(s);
 
-  d->primary = std::move(rows);
-  d->filtered.clear();
-  d->deleted.clear();
-  d->currentRow = d->primary.empty() ? 0 : 1;
-  if (d->filterExpr.ok())
-    d->applyFilter();
-  d->applySort(nullptr);
-  d->populated = true;
-  d->autoFilled = false;
-  d->touched();
-  // Drop-down children we filled ourselves are read again when next needed.
-  for (auto &[col, ch] : d->children)
-    if (ch && ch->d->autoFilled)
-      ch->d->populated = false;
-  d->dberror.clear();
-  d->trans->sqlcode = 0;
-  emit rowsReset();
-  return rowcount();
+    d->primary = std::move(rows);
+    d->filtered.clear();
+    d->deleted.clear();
+    d->blocks = std::move(blocks); // the old rows are gone, and with them the need for their blocks
+    d->currentRow = d->primary.empty() ? 0 : 1;
+    if (d->filterExpr.ok())
+        d->applyFilter();
+    d->applySort(nullptr);
+    d->populated = true;
+    d->autoFilled = false;
+    d->touched();
+    // Drop-down children we filled ourselves are read again when next needed.
+    for (auto& [col, ch] : d->children)
+        if (ch && ch->d->autoFilled)
+            ch->d->populated = false;
+    d->dberror.clear();
+    d->trans->sqlcode = 0;
+    emit rowsReset();
+    return rowcount();
 }
 
-int DataStore::update(bool accept, bool resetflag) {
-  Q_UNUSED(
-      accept); // the pending edit lives in the control, which accepts it first
-  const ViewDefinition *v = d->view();
-  auto fail = [&](const QString &text) -> int {
-    d->dberror = text;
-    if (d->trans) {
-      d->trans->sqlcode = -1;
-      d->trans->sqlerrtext = text;
-    }
-    return -1;
-  };
-  if (!v || !v->update)
-    return fail(QStringLiteral("the view is not updatable"));
-  const UpdateDef &u = *v->update;
-
-  std::vector<int> keys, writable;
-  for (const QString &k : u.key)
-    keys.push_back(v->columnIndex(k));
-  for (const QString &c : u.columns) {
-    const int i = v->columnIndex(c);
-    const QString table = tablePart(v->columns[i].dbName);
-    if (table.isEmpty() || table.compare(u.table, Qt::CaseInsensitive) == 0)
-      writable.push_back(i);
-  }
-  auto isKey = [&](int c) {
-    return std::find(keys.begin(), keys.end(), c) != keys.end();
-  };
-
-  auto pending = [](const std::vector<Row> &buf) {
-    return std::any_of(buf.begin(), buf.end(), [](const Row &r) {
-      return r.state != RowState::NotModified;
-    });
-  };
-  const bool anyDelete = std::any_of(d->deleted.begin(), d->deleted.end(),
-                                     [](const Row &r) { return !r.isNew(); });
-  if (!anyDelete && !pending(d->primary) && !pending(d->filtered)) {
-    if (resetflag)
-      d->deleted.clear();
-    return 1;
-  }
-  if (keys.empty() &&
-      (anyDelete || pending(d->primary) || pending(d->filtered)))
-    return fail(QStringLiteral("%1: no update key").arg(v->name));
-  if (!d->trans || !d->trans->connected())
-    return fail(QStringLiteral("not connected"));
-  if (!d->trans->begin())
-    return fail(d->trans->sqlerrtext);
-
-  sqlite3 *db = d->trans->handle();
-  // A savepoint makes the whole update one step: on failure nothing of it stays
-  // written, so a retry writes the same rows once.
-  if (sqlite3_exec(db, "SAVEPOINT kelo_update", nullptr, nullptr, nullptr) !=
-      SQLITE_OK)
-    return fail(sqliteError(db));
-
-  std::vector<std::pair<Row *, Value>>
-      keysRead; // inserted rows and their key before
-  const QString table = quoteId(u.table);
-  QString whereKey;
-  for (size_t k = 0; k < keys.size(); ++k)
-    whereKey += (k ? QStringLiteral(" AND ") : QString()) +
-                quoteId(columnPart(v->columns[keys[k]])) +
-                QStringLiteral(" = ?");
-
-  QString error;
-  {
-    StatementCache stmts(db);
-    auto run = [&](const QString &sql, const std::vector<const Value *> &binds,
-                   bool oneRow) -> bool {
-      sqlite3_stmt *s = stmts.get(sql);
-      if (!s) {
-        error = sqliteError(db);
-        return false;
-      }
-      sqlite3_reset(s);
-      sqlite3_clear_bindings(s);
-      for (size_t i = 0; i < binds.size(); ++i)
-        bindValue(s, static_cast<int>(i + 1), *binds[i]);
-      if (sqlite3_step(s) != SQLITE_DONE) {
-        error = sqliteError(db);
-        sqlite3_reset(s);
-        return false;
-      }
-      sqlite3_reset(s);
-      if (oneRow && sqlite3_changes(db) != 1) {
-        error = QStringLiteral("Row changed between retrieve and update.");
-        return false;
-      }
-      return true;
+int DataStore::update(bool accept, bool resetflag)
+{
+    Q_UNUSED(accept); // the pending edit lives in the control, which accepts it first
+    const ViewDefinition* v = d->view();
+    auto fail = [&](const QString& text) -> int {
+        d->dberror = text;
+        if (d->trans) {
+            d->trans->sqlcode = -1;
+            d->trans->sqlerrtext = text;
+        }
+        return -1;
     };
-    auto original = [](const Row &r, int c) -> const Value & {
-      return r.changes ? r.changes->original[static_cast<size_t>(c)]
-                       : r.items[static_cast<size_t>(c)];
-    };
+    if (!v || !v->update)
+        return fail(QStringLiteral("the view is not updatable"));
+    const UpdateDef& u = *v->update;
 
-    bool ok = true;
-    // Deletes first, then changes, then inserts.
-    for (const Row &r : d->deleted) {
-      if (!ok || r.isNew())
-        continue;
-      std::vector<const Value *> binds;
-      for (int k : keys)
-        binds.push_back(&original(r, k));
-      ok = run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereKey),
-               binds, true);
+    std::vector<int> keys, writable;
+    for (const QString& k : u.key)
+        keys.push_back(v->columnIndex(k));
+    for (const QString& c : u.columns) {
+        const int i = v->columnIndex(c);
+        const QString table = tablePart(v->columns[i].dbName);
+        if (table.isEmpty() || table.compare(u.table, Qt::CaseInsensitive) == 0)
+            writable.push_back(i);
     }
-    for (std::vector<Row> *buf : {&d->primary, &d->filtered}) {
-      for (const Row &r : *buf) {
-        if (!ok || r.state != RowState::DataModified || !r.changes)
-          continue;
-        QString set;
-        std::vector<const Value *> binds;
+    auto isKey = [&](int c) { return std::find(keys.begin(), keys.end(), c) != keys.end(); };
+
+    auto pending = [](const std::vector<Row>& buf) {
+        return std::any_of(buf.begin(), buf.end(), [](const Row& r) { return r.state != RowState::NotModified; });
+    };
+    const bool anyDelete = std::any_of(d->deleted.begin(), d->deleted.end(), [](const Row& r) { return !r.isNew(); });
+    if (!anyDelete && !pending(d->primary) && !pending(d->filtered)) {
+        if (resetflag)
+            d->deleted.clear();
+        return 1;
+    }
+    if (keys.empty() && (anyDelete || pending(d->primary) || pending(d->filtered)))
+        return fail(QStringLiteral("%1: no update key").arg(v->name));
+    if (!d->trans || !d->trans->connected())
+        return fail(QStringLiteral("not connected"));
+    if (!d->trans->begin())
+        return fail(d->trans->sqlerrtext);
+
+    sqlite3* db = d->trans->handle();
+    // A savepoint makes the whole update one step: on failure nothing of it stays
+    // written, so a retry writes the same rows once.
+    if (sqlite3_exec(db, "SAVEPOINT kelo_update", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(sqliteError(db));
+
+    std::vector<std::pair<Row*, Value>> keysRead; // inserted rows and their key before
+    const QString table = quoteId(u.table);
+    QString whereKey;
+    for (size_t k = 0; k < keys.size(); ++k)
+        whereKey += (k ? QStringLiteral(" AND ") : QString()) + quoteId(columnPart(v->columns[keys[k]])) +
+            QStringLiteral(" = ?");
+
+    QString error;
+    {
+        StatementCache stmts(db);
+        auto run = [&](const QString& sql, const std::vector<const Value*>& binds, bool oneRow) -> bool {
+            sqlite3_stmt* s = stmts.get(sql);
+            if (!s) {
+                error = sqliteError(db);
+                return false;
+            }
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            for (size_t i = 0; i < binds.size(); ++i)
+                bindValue(s, static_cast<int>(i + 1), *binds[i]);
+            if (sqlite3_step(s) != SQLITE_DONE) {
+                error = sqliteError(db);
+                sqlite3_reset(s);
+                return false;
+            }
+            sqlite3_reset(s);
+            if (oneRow && sqlite3_changes(db) != 1) {
+                error = QStringLiteral("Row changed between retrieve and update.");
+                return false;
+            }
+            return true;
+        };
+        auto original = [](const Row& r, int c) -> const Value& {
+            return r.changes ? r.changes->original[static_cast<size_t>(c)] : r.items[static_cast<size_t>(c)];
+        };
+
+        bool ok = true;
+        // Deletes first, then changes, then inserts.
+        for (const Row& r : d->deleted) {
+            if (!ok || r.isNew())
+                continue;
+            std::vector<const Value*> binds;
+            for (int k : keys)
+                binds.push_back(&original(r, k));
+            ok = run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereKey), binds, true);
+        }
+        for (std::vector<Row>* buf : {&d->primary, &d->filtered}) {
+            for (const Row& r : *buf) {
+                if (!ok || r.state != RowState::DataModified || !r.changes)
+                    continue;
+                QString set;
+                std::vector<const Value*> binds;
+                for (int c : writable) {
+                    if (!r.changes->modified[static_cast<size_t>(c)])
+                        continue;
+                    set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + quoteId(columnPart(v->columns[c])) +
+                        QStringLiteral(" = ?");
+                    binds.push_back(&r.items[static_cast<size_t>(c)]);
+                }
+                if (set.isEmpty())
+                    continue;
+                for (int k : keys)
+                    binds.push_back(&original(r, k));
+                ok = run(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, set, whereKey), binds, true);
+            }
+        }
+        QString cols, marks;
         for (int c : writable) {
-          if (!r.changes->modified[static_cast<size_t>(c)])
-            continue;
-          set += (set.isEmpty() ? QString() : QStringLiteral(", ")) +
-                 quoteId(columnPart(v->columns[c])) + QStringLiteral(" = ?");
-          binds.push_back(&r.items[static_cast<size_t>(c)]);
+            if (isKey(c))
+                continue;
+            cols += (cols.isEmpty() ? QString() : QStringLiteral(", ")) + quoteId(columnPart(v->columns[c]));
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
         }
-        if (set.isEmpty())
-          continue;
-        for (int k : keys)
-          binds.push_back(&original(r, k));
-        ok = run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                     .arg(table, set, whereKey),
-                 binds, true);
-      }
-    }
-    QString cols, marks;
-    for (int c : writable) {
-      if (isKey(c))
-        continue;
-      cols += (cols.isEmpty() ? QString() : QStringLiteral(", ")) +
-              quoteId(columnPart(v->columns[c]));
-      marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-    }
-    const QString insert =
-        cols.isEmpty()
+        const QString insert = cols.isEmpty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(table, cols, marks);
-    for (std::vector<Row> *buf : {&d->primary, &d->filtered}) {
-      for (Row &r : *buf) {
-        if (!ok || !r.isNew())
-          continue;
-        std::vector<const Value *> binds;
-        for (int c : writable)
-          if (!isKey(c))
-            binds.push_back(&r.items[static_cast<size_t>(c)]);
-        ok = run(insert, binds, false);
-        if (ok && keys.size() == 1) {
-          const size_t k = static_cast<size_t>(keys[0]);
-          keysRead.emplace_back(&r, r.items[k]);
-          const Value id =
-              Value::fromDecimal(Decimal(sqlite3_last_insert_rowid(db), 0));
-          r.items[k] = v->columns[keys[0]].type.coerce(id).value_or(id);
-          r.cache = 0;
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, marks);
+        for (std::vector<Row>* buf : {&d->primary, &d->filtered}) {
+            for (Row& r : *buf) {
+                if (!ok || !r.isNew())
+                    continue;
+                std::vector<const Value*> binds;
+                for (int c : writable)
+                    if (!isKey(c))
+                        binds.push_back(&r.items[static_cast<size_t>(c)]);
+                ok = run(insert, binds, false);
+                if (ok && keys.size() == 1) {
+                    const size_t k = static_cast<size_t>(keys[0]);
+                    keysRead.emplace_back(&r, r.items[k]);
+                    const Value id = Value::fromDecimal(Decimal(sqlite3_last_insert_rowid(db), 0));
+                    r.items[k] = v->columns[keys[0]].type.coerce(id).value_or(id);
+                    r.cache = 0;
+                }
+            }
         }
-      }
+        if (!ok) {
+            sqlite3_exec(db, "ROLLBACK TO kelo_update", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "RELEASE kelo_update", nullptr, nullptr, nullptr);
+        }
     }
-    if (!ok) {
-      sqlite3_exec(db, "ROLLBACK TO kelo_update", nullptr, nullptr, nullptr);
-      sqlite3_exec(db, "RELEASE kelo_update", nullptr, nullptr, nullptr);
+    if (!error.isEmpty()) {
+        for (auto& [row, before] : keysRead) {
+            row->items[static_cast<size_t>(keys[0])] = before;
+            row->cache = 0;
+        }
+        d->touched();
+        return fail(error);
     }
-  }
-  if (!error.isEmpty()) {
-    for (auto &[row, before] : keysRead) {
-      row->items[static_cast<size_t>(keys[0])] = before;
-      row->cache = 0;
+    if (sqlite3_exec(db, "RELEASE kelo_update", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(sqliteError(db));
+
+    if (resetflag) {
+        d->deleted.clear();
+        for (Row& r : d->primary)
+            d->clearChanges(r);
+        for (Row& r : d->filtered)
+            d->clearChanges(r);
     }
     d->touched();
-    return fail(error);
-  }
-  if (sqlite3_exec(db, "RELEASE kelo_update", nullptr, nullptr, nullptr) !=
-      SQLITE_OK)
-    return fail(sqliteError(db));
-
-  if (resetflag) {
-    d->deleted.clear();
-    for (Row &r : d->primary)
-      d->clearChanges(r);
-    for (Row &r : d->filtered)
-      d->clearChanges(r);
-  }
-  d->touched();
-  d->dberror.clear();
-  d->trans->sqlcode = 0;
-  if (!d->primary.empty())
-    for (const auto &kr : keysRead) {
-      const auto i = kr.first - d->primary.data();
-      if (i >= 0 && i < static_cast<std::ptrdiff_t>(d->primary.size()))
-        emit itemChanged(static_cast<long>(i + 1), keys[0] + 1);
-    }
-  return 1;
+    d->dberror.clear();
+    d->trans->sqlcode = 0;
+    if (!d->primary.empty())
+        for (const auto& kr : keysRead) {
+            const auto i = kr.first - d->primary.data();
+            if (i >= 0 && i < static_cast<std::ptrdiff_t>(d->primary.size()))
+                emit itemChanged(static_cast<long>(i + 1), keys[0] + 1);
+        }
+    return 1;
 }
 
-int DataStore::resetupdate() {
-  d->deleted.clear();
-  for (Row &r : d->primary)
-    d->clearChanges(r);
-  for (Row &r : d->filtered)
-    d->clearChanges(r);
-  return 1;
+int DataStore::resetupdate()
+{
+    d->deleted.clear();
+    for (Row& r : d->primary)
+        d->clearChanges(r);
+    for (Row& r : d->filtered)
+        d->clearChanges(r);
+    return 1;
 }
 
 } // namespace kelo

@@ -12,41 +12,40 @@
 
 namespace kelo {
 
-QString EditStyle::styleText() const {
-  switch (style) {
-  case Edit:
+QString EditStyle::styleText() const
+{
+    switch (style) {
+    case Edit: return QStringLiteral("edit");
+    case DropDownList: return QStringLiteral("ddlb");
+    case DropDownDW: return QStringLiteral("dddw");
+    case RadioButtons: return QStringLiteral("radiobuttons");
+    case CheckBox: return QStringLiteral("checkbox");
+    }
     return QStringLiteral("edit");
-  case DropDownList:
-    return QStringLiteral("ddlb");
-  case DropDownDW:
-    return QStringLiteral("dddw");
-  case RadioButtons:
-    return QStringLiteral("radiobuttons");
-  case CheckBox:
-    return QStringLiteral("checkbox");
-  }
-  return QStringLiteral("edit");
 }
 
-int ViewDefinition::columnIndex(const QString &name) const {
-  for (int i = 0; i < columns.size(); ++i)
-    if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-      return i;
-  return -1;
+int ViewDefinition::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
-const TextDef *ViewDefinition::text(const QString &name) const {
-  for (const TextDef &t : texts)
-    if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-      return &t;
-  return nullptr;
+const TextDef* ViewDefinition::text(const QString& name) const
+{
+    for (const TextDef& t : texts)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
 }
 
-const ComputeDef *ViewDefinition::compute(const QString &name) const {
-  for (const ComputeDef &c : computes)
-    if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-      return &c;
-  return nullptr;
+const ComputeDef* ViewDefinition::compute(const QString& name) const
+{
+    for (const ComputeDef& c : computes)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
 }
 
 namespace {
@@ -55,545 +54,524 @@ namespace {
 // type. The first error wins; later reads become no-ops.
 class Reader {
 public:
-  explicit Reader(QString file) : file_(std::move(file)) {}
-
-  bool failed() const { return !error_.isEmpty(); }
-  const QString &error() const { return error_; }
-
-  void fail(const QString &path, const QString &what) {
-    if (error_.isEmpty())
-      error_ = QStringLiteral("%1: %2: %3").arg(file_, path, what);
-  }
-
-  // Refuses keys outside `allowed`.
-  void checkKeys(const QJsonObject &o, const QString &path,
-                 std::initializer_list<const char *> allowed) {
-    for (auto it = o.begin(); it != o.end(); ++it) {
-      bool known = false;
-      for (const char *k : allowed)
-        if (it.key() == QLatin1String(k))
-          known = true;
-      if (!known)
-        fail(join(path, it.key()), QStringLiteral("unknown key"));
+    explicit Reader(QString file)
+        : file_(std::move(file))
+    {
     }
-  }
 
-  static QString join(const QString &path, const QString &key) {
-    return path.isEmpty() ? key : path + QLatin1Char('.') + key;
-  }
+    bool failed() const { return !error_.isEmpty(); }
+    const QString& error() const { return error_; }
 
-  bool string(const QJsonObject &o, const QString &path, const char *key,
-              QString &out, bool required = false) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined()) {
-      if (required)
-        fail(join(path, QLatin1String(key)), QStringLiteral("missing"));
-      return false;
+    void fail(const QString& path, const QString& what)
+    {
+        if (error_.isEmpty())
+            error_ = QStringLiteral("%1: %2: %3").arg(file_, path, what);
     }
-    if (!v.isString()) {
-      fail(join(path, QLatin1String(key)), QStringLiteral("expected a string"));
-      return false;
+
+    // Refuses keys outside `allowed`.
+    void checkKeys(const QJsonObject& o, const QString& path, std::initializer_list<const char*> allowed)
+    {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            bool known = false;
+            for (const char* k : allowed)
+                if (it.key() == QLatin1String(k))
+                    known = true;
+            if (!known)
+                fail(join(path, it.key()), QStringLiteral("unknown key"));
+        }
     }
-    out = v.toString();
-    return true;
-  }
 
-  void optString(const QJsonObject &o, const QString &path, const char *key,
-                 std::optional<QString> &out) {
-    QString s;
-    if (string(o, path, key, s))
-      out = s;
-  }
-
-  void integer(const QJsonObject &o, const QString &path, const char *key,
-               int &out) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-      return;
-    const double d = v.toDouble();
-    if (!v.isDouble() || d != static_cast<double>(static_cast<int>(d))) {
-      fail(join(path, QLatin1String(key)),
-           QStringLiteral("expected an integer"));
-      return;
+    static QString join(const QString& path, const QString& key)
+    {
+        return path.isEmpty() ? key : path + QLatin1Char('.') + key;
     }
-    out = static_cast<int>(d);
-  }
 
-  void flag(const QJsonObject &o, const QString &path, const char *key,
-            bool &out) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-      return;
-    if (!v.isBool()) {
-      fail(join(path, QLatin1String(key)),
-           QStringLiteral("expected true or false"));
-      return;
+    bool string(const QJsonObject& o, const QString& path, const char* key, QString& out, bool required = false)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) {
+            if (required)
+                fail(join(path, QLatin1String(key)), QStringLiteral("missing"));
+            return false;
+        }
+        if (!v.isString()) {
+            fail(join(path, QLatin1String(key)), QStringLiteral("expected a string"));
+            return false;
+        }
+        out = v.toString();
+        return true;
     }
-    out = v.toBool();
-  }
 
-  // A colour: a name, "#rrggbb" or a colour code number.
-  void colour(const QJsonObject &o, const QString &path, const char *key,
-              QString &out) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-      return;
-    if (v.isString())
-      out = v.toString();
-    else if (v.isDouble())
-      out = QString::number(static_cast<qint64>(v.toDouble()));
-    else
-      fail(join(path, QLatin1String(key)), QStringLiteral("expected a colour"));
-  }
-
-  void choice(const QJsonObject &o, const QString &path, const char *key,
-              QString &out, std::initializer_list<const char *> allowed,
-              const QString &what) {
-    QString s;
-    if (!string(o, path, key, s))
-      return;
-    for (const char *a : allowed)
-      if (s == QLatin1String(a)) {
-        out = s;
-        return;
-      }
-    fail(join(path, QLatin1String(key)),
-         QStringLiteral("unknown %1 '%2'").arg(what, s));
-  }
-
-  bool object(const QJsonObject &o, const QString &path, const char *key,
-              QJsonObject &out) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-      return false;
-    if (!v.isObject()) {
-      fail(join(path, QLatin1String(key)),
-           QStringLiteral("expected an object"));
-      return false;
+    void optString(const QJsonObject& o, const QString& path, const char* key, std::optional<QString>& out)
+    {
+        QString s;
+        if (string(o, path, key, s))
+            out = s;
     }
-    out = v.toObject();
-    return true;
-  }
 
-  bool array(const QJsonObject &o, const QString &path, const char *key,
-             QJsonArray &out) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined())
-      return false;
-    if (!v.isArray()) {
-      fail(join(path, QLatin1String(key)), QStringLiteral("expected an array"));
-      return false;
+    void integer(const QJsonObject& o, const QString& path, const char* key, int& out)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return;
+        const double d = v.toDouble();
+        if (!v.isDouble() || d != static_cast<double>(static_cast<int>(d))) {
+            fail(join(path, QLatin1String(key)), QStringLiteral("expected an integer"));
+            return;
+        }
+        out = static_cast<int>(d);
     }
-    out = v.toArray();
-    return true;
-  }
 
-  void stringList(const QJsonObject &o, const QString &path, const char *key,
-                  QStringList &out) {
-    QJsonArray a;
-    if (!array(o, path, key, a))
-      return;
-    for (int i = 0; i < a.size(); ++i) {
-      if (!a[i].isString()) {
-        fail(
-            QStringLiteral("%1[%2]").arg(join(path, QLatin1String(key))).arg(i),
-            QStringLiteral("expected a string"));
-        return;
-      }
-      out << a[i].toString();
+    void flag(const QJsonObject& o, const QString& path, const char* key, bool& out)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return;
+        if (!v.isBool()) {
+            fail(join(path, QLatin1String(key)), QStringLiteral("expected true or false"));
+            return;
+        }
+        out = v.toBool();
     }
-  }
 
-  void font(const QJsonObject &o, const QString &path, const char *key,
-            FontDef &out) {
-    QJsonObject f;
-    if (!object(o, path, key, f))
-      return;
-    const QString p = join(path, QLatin1String(key));
-    checkKeys(f, p, {"face", "size", "weight"});
-    string(f, p, "face", out.face);
-    integer(f, p, "size", out.size);
-    integer(f, p, "weight", out.weight);
-  }
-
-  void geometry(const QJsonObject &o, const QString &path, Geometry &g) {
-    integer(o, path, "x", g.x);
-    integer(o, path, "y", g.y);
-    integer(o, path, "width", g.width);
-    integer(o, path, "height", g.height);
-  }
-
-  void codeTable(const QJsonObject &o, const QString &path, const char *key,
-                 QList<CodeItem> &out) {
-    QJsonArray a;
-    if (!array(o, path, key, a))
-      return;
-    for (int i = 0; i < a.size(); ++i) {
-      const QJsonArray pair = a[i].toArray();
-      if (!a[i].isArray() || pair.size() != 2 || !pair[0].isString() ||
-          !pair[1].isString()) {
-        fail(
-            QStringLiteral("%1[%2]").arg(join(path, QLatin1String(key))).arg(i),
-            QStringLiteral("expected [display, data]"));
-        return;
-      }
-      out.append({pair[0].toString(), pair[1].toString()});
+    // A colour: a name, "#rrggbb" or a colour code number.
+    void colour(const QJsonObject& o, const QString& path, const char* key, QString& out)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return;
+        if (v.isString())
+            out = v.toString();
+        else if (v.isDouble())
+            out = QString::number(static_cast<qint64>(v.toDouble()));
+        else
+            fail(join(path, QLatin1String(key)), QStringLiteral("expected a colour"));
     }
-  }
+
+    void choice(const QJsonObject& o, const QString& path, const char* key, QString& out,
+        std::initializer_list<const char*> allowed, const QString& what)
+    {
+        QString s;
+        if (!string(o, path, key, s))
+            return;
+        for (const char* a : allowed)
+            if (s == QLatin1String(a)) {
+                out = s;
+                return;
+            }
+        fail(join(path, QLatin1String(key)), QStringLiteral("unknown %1 '%2'").arg(what, s));
+    }
+
+    bool object(const QJsonObject& o, const QString& path, const char* key, QJsonObject& out)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return false;
+        if (!v.isObject()) {
+            fail(join(path, QLatin1String(key)), QStringLiteral("expected an object"));
+            return false;
+        }
+        out = v.toObject();
+        return true;
+    }
+
+    bool array(const QJsonObject& o, const QString& path, const char* key, QJsonArray& out)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return false;
+        if (!v.isArray()) {
+            fail(join(path, QLatin1String(key)), QStringLiteral("expected an array"));
+            return false;
+        }
+        out = v.toArray();
+        return true;
+    }
+
+    void stringList(const QJsonObject& o, const QString& path, const char* key, QStringList& out)
+    {
+        QJsonArray a;
+        if (!array(o, path, key, a))
+            return;
+        for (int i = 0; i < a.size(); ++i) {
+            if (!a[i].isString()) {
+                fail(QStringLiteral("%1[%2]").arg(join(path, QLatin1String(key))).arg(i),
+                    QStringLiteral("expected a string"));
+                return;
+            }
+            out << a[i].toString();
+        }
+    }
+
+    void font(const QJsonObject& o, const QString& path, const char* key, FontDef& out)
+    {
+        QJsonObject f;
+        if (!object(o, path, key, f))
+            return;
+        const QString p = join(path, QLatin1String(key));
+        checkKeys(f, p, {"face", "size", "weight"});
+        string(f, p, "face", out.face);
+        integer(f, p, "size", out.size);
+        integer(f, p, "weight", out.weight);
+    }
+
+    void geometry(const QJsonObject& o, const QString& path, Geometry& g)
+    {
+        integer(o, path, "x", g.x);
+        integer(o, path, "y", g.y);
+        integer(o, path, "width", g.width);
+        integer(o, path, "height", g.height);
+    }
+
+    void codeTable(const QJsonObject& o, const QString& path, const char* key, QList<CodeItem>& out)
+    {
+        QJsonArray a;
+        if (!array(o, path, key, a))
+            return;
+        for (int i = 0; i < a.size(); ++i) {
+            const QJsonArray pair = a[i].toArray();
+            if (!a[i].isArray() || pair.size() != 2 || !pair[0].isString() || !pair[1].isString()) {
+                fail(QStringLiteral("%1[%2]").arg(join(path, QLatin1String(key))).arg(i),
+                    QStringLiteral("expected [display, data]"));
+                return;
+            }
+            out.append({pair[0].toString(), pair[1].toString()});
+        }
+    }
 
 private:
-  QString file_;
-  QString error_;
+    QString file_;
+    QString error_;
 };
 
-void readEdit(Reader &r, const QJsonObject &e, const QString &p,
-              EditStyle &edit) {
-  QString style = QStringLiteral("edit");
-  r.string(e, p, "style", style);
-  if (style == QLatin1String("edit")) {
-    edit.style = EditStyle::Edit;
-    r.checkKeys(e, p,
-                {"style", "limit", "password", "autoselect", "displayonly"});
-    r.integer(e, p, "limit", edit.limit);
-    r.flag(e, p, "password", edit.password);
-    r.flag(e, p, "autoselect", edit.autoSelect);
-    r.flag(e, p, "displayonly", edit.displayOnly);
-  } else if (style == QLatin1String("ddlb")) {
-    edit.style = EditStyle::DropDownList;
-    r.checkKeys(e, p, {"style", "values", "allowedit", "limit"});
-    r.codeTable(e, p, "values", edit.values);
-    r.flag(e, p, "allowedit", edit.allowEdit);
-    r.integer(e, p, "limit", edit.limit);
-  } else if (style == QLatin1String("dddw")) {
-    edit.style = EditStyle::DropDownDW;
-    r.checkKeys(e, p,
-                {"style", "view", "displaycolumn", "datacolumn", "percentwidth",
-                 "lines", "allowedit", "limit"});
-    r.string(e, p, "view", edit.dddwView, true);
-    r.string(e, p, "displaycolumn", edit.displayColumn, true);
-    r.string(e, p, "datacolumn", edit.dataColumn, true);
-    r.integer(e, p, "percentwidth", edit.percentWidth);
-    r.integer(e, p, "lines", edit.lines);
-    r.flag(e, p, "allowedit", edit.allowEdit);
-    r.integer(e, p, "limit", edit.limit);
-  } else if (style == QLatin1String("radiobuttons")) {
-    edit.style = EditStyle::RadioButtons;
-    r.checkKeys(e, p, {"style", "columns", "values"});
-    r.integer(e, p, "columns", edit.radioColumns);
-    r.codeTable(e, p, "values", edit.values);
-  } else if (style == QLatin1String("checkbox")) {
-    edit.style = EditStyle::CheckBox;
-    r.checkKeys(e, p, {"style", "text", "on", "off"});
-    r.string(e, p, "text", edit.checkboxText);
-    QString on = QStringLiteral("1"), off = QStringLiteral("0");
-    r.string(e, p, "on", on);
-    r.string(e, p, "off", off);
-    edit.values = {{on, on}, {off, off}};
-  } else {
-    r.fail(Reader::join(p, QStringLiteral("style")),
-           QStringLiteral("unknown edit style '%1'").arg(style));
-  }
+void readEdit(Reader& r, const QJsonObject& e, const QString& p, EditStyle& edit)
+{
+    QString style = QStringLiteral("edit");
+    r.string(e, p, "style", style);
+    if (style == QLatin1String("edit")) {
+        edit.style = EditStyle::Edit;
+        r.checkKeys(e, p, {"style", "limit", "password", "autoselect", "displayonly"});
+        r.integer(e, p, "limit", edit.limit);
+        r.flag(e, p, "password", edit.password);
+        r.flag(e, p, "autoselect", edit.autoSelect);
+        r.flag(e, p, "displayonly", edit.displayOnly);
+    } else if (style == QLatin1String("ddlb")) {
+        edit.style = EditStyle::DropDownList;
+        r.checkKeys(e, p, {"style", "values", "allowedit", "limit"});
+        r.codeTable(e, p, "values", edit.values);
+        r.flag(e, p, "allowedit", edit.allowEdit);
+        r.integer(e, p, "limit", edit.limit);
+    } else if (style == QLatin1String("dddw")) {
+        edit.style = EditStyle::DropDownDW;
+        r.checkKeys(
+            e, p, {"style", "view", "displaycolumn", "datacolumn", "percentwidth", "lines", "allowedit", "limit"});
+        r.string(e, p, "view", edit.dddwView, true);
+        r.string(e, p, "displaycolumn", edit.displayColumn, true);
+        r.string(e, p, "datacolumn", edit.dataColumn, true);
+        r.integer(e, p, "percentwidth", edit.percentWidth);
+        r.integer(e, p, "lines", edit.lines);
+        r.flag(e, p, "allowedit", edit.allowEdit);
+        r.integer(e, p, "limit", edit.limit);
+    } else if (style == QLatin1String("radiobuttons")) {
+        edit.style = EditStyle::RadioButtons;
+        r.checkKeys(e, p, {"style", "columns", "values"});
+        r.integer(e, p, "columns", edit.radioColumns);
+        r.codeTable(e, p, "values", edit.values);
+    } else if (style == QLatin1String("checkbox")) {
+        edit.style = EditStyle::CheckBox;
+        r.checkKeys(e, p, {"style", "text", "on", "off"});
+        r.string(e, p, "text", edit.checkboxText);
+        QString on = QStringLiteral("1"), off = QStringLiteral("0");
+        r.string(e, p, "on", on);
+        r.string(e, p, "off", off);
+        edit.values = {{on, on}, {off, off}};
+    } else {
+        r.fail(Reader::join(p, QStringLiteral("style")), QStringLiteral("unknown edit style '%1'").arg(style));
+    }
 }
 
-void readColumn(Reader &r, const QJsonObject &c, const QString &p,
-                ColumnDef &col) {
-  r.checkKeys(c, p,
-              {"name", "dbname", "type", "x", "y", "width", "height",
-               "alignment", "visible", "taborder", "format", "initial", "tag",
-               "border", "background", "font", "validationmsg", "edit"});
-  r.string(c, p, "name", col.name, true);
-  r.string(c, p, "dbname", col.dbName);
-  if (r.string(c, p, "type", col.typeText, true)) {
-    if (auto t = ColumnType::parse(col.typeText))
-      col.type = *t;
-    else
-      r.fail(Reader::join(p, QStringLiteral("type")),
-             QStringLiteral("unknown type '%1'").arg(col.typeText));
-  }
-  r.geometry(c, p, col.geometry);
-  r.choice(c, p, "alignment", col.alignment, {"left", "right", "center"},
-           QStringLiteral("alignment"));
-  r.flag(c, p, "visible", col.visible);
-  r.integer(c, p, "taborder", col.tabOrder);
-  r.string(c, p, "format", col.format);
-  r.optString(c, p, "initial", col.initial);
-  r.optString(c, p, "tag", col.tag);
-  r.choice(c, p, "border", col.border, {"none", "lowered", "raised", "box"},
-           QStringLiteral("border"));
-  r.colour(c, p, "background", col.background);
-  r.font(c, p, "font", col.font);
-  r.string(c, p, "validationmsg", col.validationMsg);
-  QJsonObject e;
-  if (r.object(c, p, "edit", e))
-    readEdit(r, e, Reader::join(p, QStringLiteral("edit")), col.edit);
+void readColumn(Reader& r, const QJsonObject& c, const QString& p, ColumnDef& col)
+{
+    r.checkKeys(c, p,
+        {"name", "dbname", "type", "x", "y", "width", "height", "alignment", "visible", "taborder", "format", "initial",
+            "tag", "border", "background", "font", "validationmsg", "edit"});
+    r.string(c, p, "name", col.name, true);
+    r.string(c, p, "dbname", col.dbName);
+    if (r.string(c, p, "type", col.typeText, true)) {
+        if (auto t = ColumnType::parse(col.typeText))
+            col.type = *t;
+        else
+            r.fail(Reader::join(p, QStringLiteral("type")), QStringLiteral("unknown type '%1'").arg(col.typeText));
+    }
+    r.geometry(c, p, col.geometry);
+    r.choice(c, p, "alignment", col.alignment, {"left", "right", "center"}, QStringLiteral("alignment"));
+    r.flag(c, p, "visible", col.visible);
+    r.integer(c, p, "taborder", col.tabOrder);
+    r.string(c, p, "format", col.format);
+    r.optString(c, p, "initial", col.initial);
+    r.optString(c, p, "tag", col.tag);
+    r.choice(c, p, "border", col.border, {"none", "lowered", "raised", "box"}, QStringLiteral("border"));
+    r.colour(c, p, "background", col.background);
+    r.font(c, p, "font", col.font);
+    r.string(c, p, "validationmsg", col.validationMsg);
+    QJsonObject e;
+    if (r.object(c, p, "edit", e))
+        readEdit(r, e, Reader::join(p, QStringLiteral("edit")), col.edit);
 }
 
-void readCompute(Reader &r, const QJsonObject &c, const QString &p,
-                 ComputeDef &cd) {
-  r.checkKeys(c, p,
-              {"name", "expression", "format", "x", "y", "width", "height",
-               "alignment", "band", "visible", "font"});
-  r.string(c, p, "name", cd.name, true);
-  r.string(c, p, "expression", cd.expression, true);
-  r.string(c, p, "format", cd.format);
-  r.geometry(c, p, cd.geometry);
-  r.choice(c, p, "alignment", cd.alignment, {"left", "right", "center"},
-           QStringLiteral("alignment"));
-  r.choice(c, p, "band", cd.band, {"header", "detail", "summary", "footer"},
-           QStringLiteral("band"));
-  r.flag(c, p, "visible", cd.visible);
-  r.font(c, p, "font", cd.font);
+void readCompute(Reader& r, const QJsonObject& c, const QString& p, ComputeDef& cd)
+{
+    r.checkKeys(
+        c, p, {"name", "expression", "format", "x", "y", "width", "height", "alignment", "band", "visible", "font"});
+    r.string(c, p, "name", cd.name, true);
+    r.string(c, p, "expression", cd.expression, true);
+    r.string(c, p, "format", cd.format);
+    r.geometry(c, p, cd.geometry);
+    r.choice(c, p, "alignment", cd.alignment, {"left", "right", "center"}, QStringLiteral("alignment"));
+    r.choice(c, p, "band", cd.band, {"header", "detail", "summary", "footer"}, QStringLiteral("band"));
+    r.flag(c, p, "visible", cd.visible);
+    r.font(c, p, "font", cd.font);
 }
 
-void readText(Reader &r, const QJsonObject &t, const QString &p, TextDef &td) {
-  r.checkKeys(t, p,
-              {"name", "text", "tag", "band", "x", "y", "width", "height",
-               "alignment", "border", "visible", "background", "font"});
-  r.string(t, p, "name", td.name, true);
-  r.string(t, p, "text", td.text);
-  r.optString(t, p, "tag", td.tag);
-  r.choice(t, p, "band", td.band, {"header", "detail", "summary", "footer"},
-           QStringLiteral("band"));
-  r.geometry(t, p, td.geometry);
-  r.choice(t, p, "alignment", td.alignment, {"left", "right", "center"},
-           QStringLiteral("alignment"));
-  r.choice(t, p, "border", td.border, {"none", "lowered", "raised", "box"},
-           QStringLiteral("border"));
-  r.flag(t, p, "visible", td.visible);
-  r.colour(t, p, "background", td.background);
-  r.font(t, p, "font", td.font);
+void readText(Reader& r, const QJsonObject& t, const QString& p, TextDef& td)
+{
+    r.checkKeys(t, p,
+        {"name", "text", "tag", "band", "x", "y", "width", "height", "alignment", "border", "visible", "background",
+            "font"});
+    r.string(t, p, "name", td.name, true);
+    r.string(t, p, "text", td.text);
+    r.optString(t, p, "tag", td.tag);
+    r.choice(t, p, "band", td.band, {"header", "detail", "summary", "footer"}, QStringLiteral("band"));
+    r.geometry(t, p, td.geometry);
+    r.choice(t, p, "alignment", td.alignment, {"left", "right", "center"}, QStringLiteral("alignment"));
+    r.choice(t, p, "border", td.border, {"none", "lowered", "raised", "box"}, QStringLiteral("border"));
+    r.flag(t, p, "visible", td.visible);
+    r.colour(t, p, "background", td.background);
+    r.font(t, p, "font", td.font);
 }
 
-void readGraph(Reader &r, const QJsonObject &g, const QString &p,
-               GraphDef &gd) {
-  static const char *known[] = {"name",         "type",      "category",
-                                "value",        "series",    "title",
-                                "categoryaxis", "valueaxis", "titlefont",
-                                "axisfont",     "gap",       "overlap"};
-  for (auto it = g.begin(); it != g.end(); ++it) {
-    bool isKnown = false;
-    for (const char *k : known)
-      if (it.key() == QLatin1String(k))
-        isKnown = true;
-    if (!isKnown)
-      gd.extra.insert(it.key(), it.value());
-  }
-  r.string(g, p, "name", gd.name);
-  r.integer(g, p, "type", gd.type);
-  r.string(g, p, "category", gd.category);
-  r.string(g, p, "value", gd.value);
-  r.string(g, p, "series", gd.series);
-  r.string(g, p, "title", gd.title);
-  r.string(g, p, "categoryaxis", gd.categoryAxis);
-  r.string(g, p, "valueaxis", gd.valueAxis);
-  r.font(g, p, "titlefont", gd.titleFont);
-  r.font(g, p, "axisfont", gd.axisFont);
-  r.integer(g, p, "gap", gd.gap);
-  r.integer(g, p, "overlap", gd.overlap);
+void readGraph(Reader& r, const QJsonObject& g, const QString& p, GraphDef& gd)
+{
+    static const char* known[] = {"name", "type", "category", "value", "series", "title", "categoryaxis", "valueaxis",
+        "titlefont", "axisfont", "gap", "overlap"};
+    for (auto it = g.begin(); it != g.end(); ++it) {
+        bool isKnown = false;
+        for (const char* k : known)
+            if (it.key() == QLatin1String(k))
+                isKnown = true;
+        if (!isKnown)
+            gd.extra.insert(it.key(), it.value());
+    }
+    r.string(g, p, "name", gd.name);
+    r.integer(g, p, "type", gd.type);
+    r.string(g, p, "category", gd.category);
+    r.string(g, p, "value", gd.value);
+    r.string(g, p, "series", gd.series);
+    r.string(g, p, "title", gd.title);
+    r.string(g, p, "categoryaxis", gd.categoryAxis);
+    r.string(g, p, "valueaxis", gd.valueAxis);
+    r.font(g, p, "titlefont", gd.titleFont);
+    r.font(g, p, "axisfont", gd.axisFont);
+    r.integer(g, p, "gap", gd.gap);
+    r.integer(g, p, "overlap", gd.overlap);
 }
 
 // Every name in `names` must be a column of `view`.
-void checkColumnNames(Reader &r, const ViewDefinition &view,
-                      const QStringList &names, const QString &path) {
-  for (int i = 0; i < names.size(); ++i)
-    if (view.columnIndex(names[i]) < 0)
-      r.fail(QStringLiteral("%1[%2]").arg(path).arg(i),
-             QStringLiteral("no column '%1'").arg(names[i]));
+void checkColumnNames(Reader& r, const ViewDefinition& view, const QStringList& names, const QString& path)
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (view.columnIndex(names[i]) < 0)
+            r.fail(QStringLiteral("%1[%2]").arg(path).arg(i), QStringLiteral("no column '%1'").arg(names[i]));
 }
 
 } // namespace
 
-ViewLoadResult parseView(const QByteArray &json, const QString &fileName) {
-  const QString file = QFileInfo(fileName).fileName();
-  Reader r(file);
-  QJsonParseError pe;
-  const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
-  if (pe.error != QJsonParseError::NoError)
-    return {nullptr, QStringLiteral("%1: offset %2: %3")
-                         .arg(file)
-                         .arg(pe.offset)
-                         .arg(pe.errorString())};
-  if (!doc.isObject())
-    return {nullptr, QStringLiteral("%1: expected an object").arg(file)};
-  const QJsonObject o = doc.object();
+ViewLoadResult parseView(const QByteArray& json, const QString& fileName)
+{
+    const QString file = QFileInfo(fileName).fileName();
+    Reader r(file);
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+    if (pe.error != QJsonParseError::NoError)
+        return {nullptr, QStringLiteral("%1: offset %2: %3").arg(file).arg(pe.offset).arg(pe.errorString())};
+    if (!doc.isObject())
+        return {nullptr, QStringLiteral("%1: expected an object").arg(file)};
+    const QJsonObject o = doc.object();
 
-  auto view = std::make_shared<ViewDefinition>();
-  r.checkKeys(o, QString(),
-              {"name", "style", "background", "bands", "select", "arguments",
-               "update", "sort", "columns", "computes", "texts", "graph"});
-  r.string(o, QString(), "name", view->name, true);
-  if (!r.failed() && !file.isEmpty()) {
-    const QString base = QFileInfo(file).completeBaseName();
-    if (base != view->name)
-      r.fail(QStringLiteral("name"),
-             QStringLiteral("'%1' differs from the file name '%2'")
-                 .arg(view->name, base));
-  }
-  if (!o.contains(QLatin1String("style")))
-    r.fail(QStringLiteral("style"), QStringLiteral("missing"));
-  r.choice(o, QString(), "style", view->style,
-           {"tabular", "grid", "freeform", "graph"}, QStringLiteral("style"));
-  r.colour(o, QString(), "background", view->background);
-
-  QJsonObject bands;
-  if (r.object(o, QString(), "bands", bands)) {
-    r.checkKeys(bands, QStringLiteral("bands"),
-                {"header", "detail", "summary", "footer"});
-    r.integer(bands, QStringLiteral("bands"), "header", view->headerHeight);
-    r.integer(bands, QStringLiteral("bands"), "detail", view->detailHeight);
-    r.integer(bands, QStringLiteral("bands"), "summary", view->summaryHeight);
-    r.integer(bands, QStringLiteral("bands"), "footer", view->footerHeight);
-  }
-  r.string(o, QString(), "select", view->select);
-  r.string(o, QString(), "sort", view->sort);
-
-  QJsonArray a;
-  if (r.array(o, QString(), "arguments", a)) {
-    for (int i = 0; i < a.size(); ++i) {
-      const QString p = QStringLiteral("arguments[%1]").arg(i);
-      if (!a[i].isObject()) {
-        r.fail(p, QStringLiteral("expected an object"));
-        break;
-      }
-      const QJsonObject ao = a[i].toObject();
-      ArgumentDef arg;
-      r.checkKeys(ao, p, {"name", "type"});
-      r.string(ao, p, "name", arg.name, true);
-      r.string(ao, p, "type", arg.type);
-      view->arguments.append(arg);
+    auto view = std::make_shared<ViewDefinition>();
+    r.checkKeys(o, QString(),
+        {"name", "style", "background", "bands", "select", "arguments", "update", "sort", "columns", "computes",
+            "texts", "graph"});
+    r.string(o, QString(), "name", view->name, true);
+    if (!r.failed() && !file.isEmpty()) {
+        const QString base = QFileInfo(file).completeBaseName();
+        if (base != view->name)
+            r.fail(
+                QStringLiteral("name"), QStringLiteral("'%1' differs from the file name '%2'").arg(view->name, base));
     }
-  }
+    if (!o.contains(QLatin1String("style")))
+        r.fail(QStringLiteral("style"), QStringLiteral("missing"));
+    r.choice(o, QString(), "style", view->style, {"tabular", "grid", "freeform", "graph"}, QStringLiteral("style"));
+    r.colour(o, QString(), "background", view->background);
 
-  if (!o.contains(QLatin1String("columns")))
-    r.fail(QStringLiteral("columns"), QStringLiteral("missing"));
-  QSet<QString> names;
-  a = QJsonArray();
-  if (r.array(o, QString(), "columns", a)) {
-    for (int i = 0; i < a.size() && !r.failed(); ++i) {
-      const QString p = QStringLiteral("columns[%1]").arg(i);
-      if (!a[i].isObject()) {
-        r.fail(p, QStringLiteral("expected an object"));
-        break;
-      }
-      ColumnDef col;
-      readColumn(r, a[i].toObject(), p, col);
-      if (!r.failed() && names.contains(col.name.toLower()))
-        r.fail(p + QStringLiteral(".name"),
-               QStringLiteral("duplicate name '%1'").arg(col.name));
-      names.insert(col.name.toLower());
-      view->columns.append(col);
+    QJsonObject bands;
+    if (r.object(o, QString(), "bands", bands)) {
+        r.checkKeys(bands, QStringLiteral("bands"), {"header", "detail", "summary", "footer"});
+        r.integer(bands, QStringLiteral("bands"), "header", view->headerHeight);
+        r.integer(bands, QStringLiteral("bands"), "detail", view->detailHeight);
+        r.integer(bands, QStringLiteral("bands"), "summary", view->summaryHeight);
+        r.integer(bands, QStringLiteral("bands"), "footer", view->footerHeight);
     }
-  }
-  a = QJsonArray();
-  if (r.array(o, QString(), "computes", a)) {
-    for (int i = 0; i < a.size() && !r.failed(); ++i) {
-      const QString p = QStringLiteral("computes[%1]").arg(i);
-      if (!a[i].isObject()) {
-        r.fail(p, QStringLiteral("expected an object"));
-        break;
-      }
-      ComputeDef cd;
-      readCompute(r, a[i].toObject(), p, cd);
-      if (!r.failed() && names.contains(cd.name.toLower()))
-        r.fail(p + QStringLiteral(".name"),
-               QStringLiteral("duplicate name '%1'").arg(cd.name));
-      names.insert(cd.name.toLower());
-      view->computes.append(cd);
-    }
-  }
-  a = QJsonArray();
-  if (r.array(o, QString(), "texts", a)) {
-    for (int i = 0; i < a.size() && !r.failed(); ++i) {
-      const QString p = QStringLiteral("texts[%1]").arg(i);
-      if (!a[i].isObject()) {
-        r.fail(p, QStringLiteral("expected an object"));
-        break;
-      }
-      TextDef td;
-      readText(r, a[i].toObject(), p, td);
-      view->texts.append(td);
-    }
-  }
+    r.string(o, QString(), "select", view->select);
+    r.string(o, QString(), "sort", view->sort);
 
-  QJsonObject u;
-  if (r.object(o, QString(), "update", u)) {
-    UpdateDef ud;
-    r.checkKeys(u, QStringLiteral("update"), {"table", "key", "columns"});
-    r.string(u, QStringLiteral("update"), "table", ud.table, true);
-    r.stringList(u, QStringLiteral("update"), "key", ud.key);
-    r.stringList(u, QStringLiteral("update"), "columns", ud.columns);
-    checkColumnNames(r, *view, ud.key, QStringLiteral("update.key"));
-    checkColumnNames(r, *view, ud.columns, QStringLiteral("update.columns"));
-    view->update = ud;
-  }
-  QJsonObject g;
-  if (r.object(o, QString(), "graph", g)) {
-    GraphDef gd;
-    readGraph(r, g, QStringLiteral("graph"), gd);
-    view->graph = gd;
-  }
+    QJsonArray a;
+    if (r.array(o, QString(), "arguments", a)) {
+        for (int i = 0; i < a.size(); ++i) {
+            const QString p = QStringLiteral("arguments[%1]").arg(i);
+            if (!a[i].isObject()) {
+                r.fail(p, QStringLiteral("expected an object"));
+                break;
+            }
+            const QJsonObject ao = a[i].toObject();
+            ArgumentDef arg;
+            r.checkKeys(ao, p, {"name", "type"});
+            r.string(ao, p, "name", arg.name, true);
+            r.string(ao, p, "type", arg.type);
+            view->arguments.append(arg);
+        }
+    }
 
-  if (r.failed())
-    return {nullptr, r.error()};
-  return {view, QString()};
+    if (!o.contains(QLatin1String("columns")))
+        r.fail(QStringLiteral("columns"), QStringLiteral("missing"));
+    QSet<QString> names;
+    a = QJsonArray();
+    if (r.array(o, QString(), "columns", a)) {
+        for (int i = 0; i < a.size() && !r.failed(); ++i) {
+            const QString p = QStringLiteral("columns[%1]").arg(i);
+            if (!a[i].isObject()) {
+                r.fail(p, QStringLiteral("expected an object"));
+                break;
+            }
+            ColumnDef col;
+            readColumn(r, a[i].toObject(), p, col);
+            if (!r.failed() && names.contains(col.name.toLower()))
+                r.fail(p + QStringLiteral(".name"), QStringLiteral("duplicate name '%1'").arg(col.name));
+            names.insert(col.name.toLower());
+            view->columns.append(col);
+        }
+    }
+    a = QJsonArray();
+    if (r.array(o, QString(), "computes", a)) {
+        for (int i = 0; i < a.size() && !r.failed(); ++i) {
+            const QString p = QStringLiteral("computes[%1]").arg(i);
+            if (!a[i].isObject()) {
+                r.fail(p, QStringLiteral("expected an object"));
+                break;
+            }
+            ComputeDef cd;
+            readCompute(r, a[i].toObject(), p, cd);
+            if (!r.failed() && names.contains(cd.name.toLower()))
+                r.fail(p + QStringLiteral(".name"), QStringLiteral("duplicate name '%1'").arg(cd.name));
+            names.insert(cd.name.toLower());
+            view->computes.append(cd);
+        }
+    }
+    a = QJsonArray();
+    if (r.array(o, QString(), "texts", a)) {
+        for (int i = 0; i < a.size() && !r.failed(); ++i) {
+            const QString p = QStringLiteral("texts[%1]").arg(i);
+            if (!a[i].isObject()) {
+                r.fail(p, QStringLiteral("expected an object"));
+                break;
+            }
+            TextDef td;
+            readText(r, a[i].toObject(), p, td);
+            view->texts.append(td);
+        }
+    }
+
+    QJsonObject u;
+    if (r.object(o, QString(), "update", u)) {
+        UpdateDef ud;
+        r.checkKeys(u, QStringLiteral("update"), {"table", "key", "columns"});
+        r.string(u, QStringLiteral("update"), "table", ud.table, true);
+        r.stringList(u, QStringLiteral("update"), "key", ud.key);
+        r.stringList(u, QStringLiteral("update"), "columns", ud.columns);
+        checkColumnNames(r, *view, ud.key, QStringLiteral("update.key"));
+        checkColumnNames(r, *view, ud.columns, QStringLiteral("update.columns"));
+        view->update = ud;
+    }
+    QJsonObject g;
+    if (r.object(o, QString(), "graph", g)) {
+        GraphDef gd;
+        readGraph(r, g, QStringLiteral("graph"), gd);
+        view->graph = gd;
+    }
+
+    if (r.failed())
+        return {nullptr, r.error()};
+    return {view, QString()};
 }
 
-ViewLoadResult loadViewFile(const QString &path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return {nullptr, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
-                                                  f.errorString())};
-  return parseView(f.readAll(), path);
+ViewLoadResult loadViewFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {nullptr, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), f.errorString())};
+    return parseView(f.readAll(), path);
 }
 
 namespace {
 
 struct ViewCache {
-  QMutex mutex;
-  QStringList paths;
-  QHash<QString, std::shared_ptr<const ViewDefinition>> views;
+    QMutex mutex;
+    QStringList paths;
+    QHash<QString, std::shared_ptr<const ViewDefinition>> views;
 };
 
-ViewCache &cache() {
-  static ViewCache c;
-  return c;
+ViewCache& cache()
+{
+    static ViewCache c;
+    return c;
 }
 
 } // namespace
 
-std::shared_ptr<const ViewDefinition> findView(const QString &name,
-                                               QString *error) {
-  ViewCache &c = cache();
-  QMutexLocker lock(&c.mutex);
-  if (auto it = c.views.constFind(name); it != c.views.constEnd())
-    return it.value();
-  QStringList candidates;
-  for (const QString &dir : std::as_const(c.paths))
-    candidates << QDir(dir).filePath(name + QStringLiteral(".json"));
-  candidates << QStringLiteral(":/views/%1.json").arg(name);
-  for (const QString &path : std::as_const(candidates)) {
-    if (!QFile::exists(path))
-      continue;
-    ViewLoadResult r = loadViewFile(path);
-    if (!r.view) {
-      if (error)
-        *error = r.error;
-      return nullptr;
+std::shared_ptr<const ViewDefinition> findView(const QString& name, QString* error)
+{
+    ViewCache& c = cache();
+    QMutexLocker lock(&c.mutex);
+    if (auto it = c.views.constFind(name); it != c.views.constEnd())
+        return it.value();
+    QStringList candidates;
+    for (const QString& dir : std::as_const(c.paths))
+        candidates << QDir(dir).filePath(name + QStringLiteral(".json"));
+    candidates << QStringLiteral(":/views/%1.json").arg(name);
+    for (const QString& path : std::as_const(candidates)) {
+        if (!QFile::exists(path))
+            continue;
+        ViewLoadResult r = loadViewFile(path);
+        if (!r.view) {
+            if (error)
+                *error = r.error;
+            return nullptr;
+        }
+        c.views.insert(name, r.view);
+        return r.view;
     }
-    c.views.insert(name, r.view);
-    return r.view;
-  }
-  if (error)
-    *error = QStringLiteral("%1.json: no such view").arg(name);
-  return nullptr;
+    if (error)
+        *error = QStringLiteral("%1.json: no such view").arg(name);
+    return nullptr;
 }
 
-void addViewSearchPath(const QString &dir) {
-  ViewCache &c = cache();
-  QMutexLocker lock(&c.mutex);
-  if (!c.paths.contains(dir))
-    c.paths.prepend(dir);
-  c.views.clear();
+void addViewSearchPath(const QString& dir)
+{
+    ViewCache& c = cache();
+    QMutexLocker lock(&c.mutex);
+    if (!c.paths.contains(dir))
+        c.paths.prepend(dir);
+    c.views.clear();
 }
 
 } // namespace kelo

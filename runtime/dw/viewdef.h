@@ -85,146 +85,143 @@
 namespace kelo {
 
 struct FontDef {
-  QString face = QStringLiteral("宋体");
-  int size = 10;    // points
-  int weight = 400; // 400 normal, 700 bold
+    QString face = QStringLiteral("宋体");
+    int size = 10; // points
+    int weight = 400; // 400 normal, 700 bold
 };
 
 struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
+    int x = 0, y = 0, width = 0, height = 0;
 };
 
 struct CodeItem {
-  QString display;
-  QString data;
+    QString display;
+    QString data;
 };
 
 struct EditStyle {
-  enum Style { Edit, DropDownList, DropDownDW, RadioButtons, CheckBox };
-  Style style = Edit;
-  int limit = 0; // bytes (GBK); 0 = unlimited
-  bool password = false;
-  bool allowEdit = false; // ddlb/dddw: free typing besides the list
-  bool autoSelect = true;
-  bool displayOnly = false;
-  QList<CodeItem>
-      values; // ddlb, radio buttons, checkbox (on/off as two items: on first)
-  QString dddwView; // dddw: child view name
-  QString displayColumn;
-  QString dataColumn;
-  int percentWidth = 100;
-  int lines = 0;
-  int radioColumns = 1;
-  QString checkboxText;
-  QString
-  styleText() const; // "edit", "ddlb", "dddw", "radiobuttons", "checkbox"
+    enum Style { Edit, DropDownList, DropDownDW, RadioButtons, CheckBox };
+    Style style = Edit;
+    int limit = 0; // bytes (GBK); 0 = unlimited
+    bool password = false;
+    bool allowEdit = false; // ddlb/dddw: free typing besides the list
+    bool autoSelect = true;
+    bool displayOnly = false;
+    QList<CodeItem> values; // ddlb, radio buttons, checkbox (on/off as two items: on first)
+    QString dddwView; // dddw: child view name
+    QString displayColumn;
+    QString dataColumn;
+    int percentWidth = 100;
+    int lines = 0;
+    int radioColumns = 1;
+    QString checkboxText;
+    QString styleText() const; // "edit", "ddlb", "dddw", "radiobuttons", "checkbox"
 };
 
 struct ColumnDef {
-  QString name;
-  QString dbName; // "table.column", empty for external views
-  ColumnType type;
-  QString typeText; // as written in the file
-  Geometry geometry;
-  QString alignment = QStringLiteral("left");
-  bool visible = true;
-  int tabOrder = 0;
-  QString format;
-  std::optional<QString> initial;
-  std::optional<QString> tag;
-  QString border = QStringLiteral("none");
-  QString background = QStringLiteral("transparent");
-  FontDef font;
-  QString validationMsg;
-  EditStyle edit;
+    QString name;
+    QString dbName; // "table.column", empty for external views
+    ColumnType type;
+    QString typeText; // as written in the file
+    Geometry geometry;
+    QString alignment = QStringLiteral("left");
+    bool visible = true;
+    int tabOrder = 0;
+    QString format;
+    std::optional<QString> initial;
+    std::optional<QString> tag;
+    QString border = QStringLiteral("none");
+    QString background = QStringLiteral("transparent");
+    FontDef font;
+    QString validationMsg;
+    EditStyle edit;
 };
 
 struct ComputeDef {
-  QString name;
-  QString expression;
-  QString format;
-  QString band = QStringLiteral("detail");
-  Geometry geometry;
-  QString alignment = QStringLiteral("right");
-  bool visible = true;
-  FontDef font;
+    QString name;
+    QString expression;
+    QString format;
+    QString band = QStringLiteral("detail");
+    Geometry geometry;
+    QString alignment = QStringLiteral("right");
+    bool visible = true;
+    FontDef font;
 };
 
 struct TextDef {
-  QString name;
-  QString text;
-  std::optional<QString> tag;
-  QString band = QStringLiteral("header");
-  Geometry geometry;
-  QString alignment = QStringLiteral("center");
-  QString border = QStringLiteral("none");
-  QString background = QStringLiteral("transparent");
-  bool visible = true;
-  FontDef font;
+    QString name;
+    QString text;
+    std::optional<QString> tag;
+    QString band = QStringLiteral("header");
+    Geometry geometry;
+    QString alignment = QStringLiteral("center");
+    QString border = QStringLiteral("none");
+    QString background = QStringLiteral("transparent");
+    bool visible = true;
+    FontDef font;
 };
 
 struct ArgumentDef {
-  QString name;
-  QString type; // "number", "string", "date" ...
+    QString name;
+    QString type; // "number", "string", "date" ...
 };
 
 struct UpdateDef {
-  QString table;
-  QStringList key;     // view column names
-  QStringList columns; // view column names written on insert and update
+    QString table;
+    QStringList key; // view column names
+    QStringList columns; // view column names written on insert and update
 };
 
 struct GraphDef {
-  QString name;
-  int type = 7;
-  QString category; // column name
-  QString value;    // column name
-  QString series;   // empty = no series
-  QString title;
-  QString categoryAxis;
-  QString valueAxis;
-  FontDef titleFont;
-  FontDef axisFont;
-  int gap = 100; // per cent of a bar's width
-  int overlap = 0;
-  QJsonObject extra; // further attributes, kept as written
+    QString name;
+    int type = 7;
+    QString category; // column name
+    QString value; // column name
+    QString series; // empty = no series
+    QString title;
+    QString categoryAxis;
+    QString valueAxis;
+    FontDef titleFont;
+    FontDef axisFont;
+    int gap = 100; // per cent of a bar's width
+    int overlap = 0;
+    QJsonObject extra; // further attributes, kept as written
 };
 
 struct ViewDefinition {
-  QString name;
-  QString style = QStringLiteral("tabular");
-  QString background = QStringLiteral("white");
-  int headerHeight = 0, detailHeight = 0, summaryHeight = 0, footerHeight = 0;
-  QString select; // empty = external column set
-  QList<ArgumentDef> arguments;
-  std::optional<UpdateDef> update;
-  QString sort;
-  QList<ColumnDef> columns;
-  QList<ComputeDef> computes;
-  QList<TextDef> texts;
-  std::optional<GraphDef> graph;
+    QString name;
+    QString style = QStringLiteral("tabular");
+    QString background = QStringLiteral("white");
+    int headerHeight = 0, detailHeight = 0, summaryHeight = 0, footerHeight = 0;
+    QString select; // empty = external column set
+    QList<ArgumentDef> arguments;
+    std::optional<UpdateDef> update;
+    QString sort;
+    QList<ColumnDef> columns;
+    QList<ComputeDef> computes;
+    QList<TextDef> texts;
+    std::optional<GraphDef> graph;
 
-  bool external() const { return select.isEmpty(); }
-  int columnIndex(const QString &name) const; // case-insensitive, -1 if none
-  const TextDef *text(const QString &name) const;
-  const ComputeDef *compute(const QString &name) const;
+    bool external() const { return select.isEmpty(); }
+    int columnIndex(const QString& name) const; // case-insensitive, -1 if none
+    const TextDef* text(const QString& name) const;
+    const ComputeDef* compute(const QString& name) const;
 };
 
 struct ViewLoadResult {
-  std::shared_ptr<const ViewDefinition> view; // null on failure
-  QString error;                              // names the file and the field
+    std::shared_ptr<const ViewDefinition> view; // null on failure
+    QString error; // names the file and the field
 };
 
 // Parses a definition; `fileName` is used in error texts.
-ViewLoadResult parseView(const QByteArray &json, const QString &fileName);
-ViewLoadResult loadViewFile(const QString &path);
+ViewLoadResult parseView(const QByteArray& json, const QString& fileName);
+ViewLoadResult loadViewFile(const QString& path);
 
 // Views compiled in as Qt resources under ":/views/<name>.json", looked up by
 // name (DataWindow objects are named by the controls and dddw edit styles).
 // Cached.
-std::shared_ptr<const ViewDefinition> findView(const QString &name,
-                                               QString *error = nullptr);
+std::shared_ptr<const ViewDefinition> findView(const QString& name, QString* error = nullptr);
 // Registers an extra search folder (tests); searched before the resources.
-void addViewSearchPath(const QString &dir);
+void addViewSearchPath(const QString& dir);
 
 } // namespace kelo

@@ -12,7 +12,7 @@
 namespace kelo::test {
 
 // Attendance rows with the employee as a drop-down and one computed field.
-inline const char *const kAttendanceView = R"json({
+inline const char* const kAttendanceView = R"json({
   "name": "t_kq", "style": "grid",
   "select": "SELECT \"id\", \"员工号\", \"上班天数\", \"迟到\", \"备注\", \"年\", \"月\", \"工资\" FROM \"考勤信息\" WHERE \"年\" >= :y ORDER BY \"id\"",
   "arguments": [ { "name": "y", "type": "number" } ],
@@ -34,7 +34,7 @@ inline const char *const kAttendanceView = R"json({
   "texts": [ { "name": "员工号_t", "text": "员工号", "tag": "员工" }, { "name": "上班天数_t", "text": "上班天数" } ]
 })json";
 
-inline const char *const kEmployeeView = R"json({
+inline const char* const kEmployeeView = R"json({
   "name": "t_yg", "style": "tabular",
   "select": "SELECT \"id\", \"员工编号\", \"员工姓名\" FROM \"员工信息\"",
   "columns": [
@@ -44,44 +44,44 @@ inline const char *const kEmployeeView = R"json({
   ]
 })json";
 
-inline std::shared_ptr<const ViewDefinition> makeView(const char *json,
-                                                      const QString &name) {
-  ViewLoadResult r =
-      parseView(QByteArray(json), name + QStringLiteral(".json"));
-  EXPECT_TRUE(r.view) << r.error.toStdString();
-  return r.view;
+inline std::shared_ptr<const ViewDefinition> makeView(const char* json, const QString& name)
+{
+    ViewLoadResult r = parseView(QByteArray(json), name + QStringLiteral(".json"));
+    EXPECT_TRUE(r.view) << r.error.toStdString();
+    return r.view;
 }
 
 class DemoDatabase : public ::testing::Test {
 protected:
-  void SetUp() override {
-    setup::SetupOptions o;
-    o.folder = home.path();
-    o.password = QStringLiteral("secret");
-    o.demo = true;
-    o.strength = password::Strength::Minimum;
-    const setup::SetupResult r = setup::createDatabase(o);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    ASSERT_EQ(trans.connectFile(r.databasePath), 0)
-        << trans.sqlerrtext.toStdString();
-    // Drop-down views are found by name in this folder.
-    QDir(home.path()).mkdir(QStringLiteral("views"));
-    QFile f(home.file(QStringLiteral("views/t_yg.json")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(kEmployeeView);
-    f.close();
-    addViewSearchPath(home.file(QStringLiteral("views")));
-  }
+    void SetUp() override
+    {
+        setup::SetupOptions o;
+        o.folder = home.path();
+        o.password = QStringLiteral("secret");
+        o.demo = true;
+        o.strength = password::Strength::Minimum;
+        const setup::SetupResult r = setup::createDatabase(o);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_EQ(trans.connectFile(r.databasePath), 0) << trans.sqlerrtext.toStdString();
+        // Drop-down views are found by name in this folder.
+        QDir(home.path()).mkdir(QStringLiteral("views"));
+        QFile f(home.file(QStringLiteral("views/t_yg.json")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kEmployeeView);
+        f.close();
+        addViewSearchPath(home.file(QStringLiteral("views")));
+    }
 
-  // Rows of a query, for checking what reached the database.
-  long count(const QString &sql) {
-    Value v;
-    trans.selectValue(sql, {}, &v);
-    return v.toLong();
-  }
+    // Rows of a query, for checking what reached the database.
+    long count(const QString& sql)
+    {
+        Value v;
+        trans.selectValue(sql, {}, &v);
+        return v.toLong();
+    }
 
-  TempHome home;
-  Transaction trans;
+    TempHome home;
+    Transaction trans;
 };
 
 } // namespace kelo::test

@@ -6,7 +6,7 @@ using namespace kelo;
 
 namespace {
 
-const char *const kSmallView = R"j({
+const char* const kSmallView = R"j({
   "name": "t_small", "style": "freeform",
   "columns": [
     { "name": "code", "type": "char(20)", "tag": "y", "format": "[general]", "x": 10, "width": 200 },
@@ -22,150 +22,134 @@ const char *const kSmallView = R"j({
 
 class Attributes : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ds.setDefinition(test::makeView(kSmallView, QStringLiteral("t_small")));
-  }
-  DataStore ds;
+    void SetUp() override { ds.setDefinition(test::makeView(kSmallView, QStringLiteral("t_small"))); }
+    DataStore ds;
 };
 
 } // namespace
 
-TEST_F(Attributes, DescribeAnswersEveryPath) {
-  struct Case {
-    const char *attribute;
-    QString answer;
-  };
-  const Case cases[] = {
-      {"#1.Name", QStringLiteral("code")},
-      {"#2.name", QStringLiteral("sex")},
-      {"#7.Name", QStringLiteral("!")},
-      {"datawindow.column.count", QStringLiteral("6")},
-      {"code.Tag", QStringLiteral("y")},
-      {"sex.Tag", QStringLiteral("?")},
-      {"code.Coltype", QStringLiteral("char(20)")},
-      {"dept.coltype", QStringLiteral("long")},
-      {"pay.coltype", QStringLiteral("decimal(2)")},
-      {"code_t.text", QStringLiteral("编号:")},
-      {"code_t.tag", QStringLiteral("?")},
-      {"sex_t.tag", QStringLiteral("Sex")},
-      {"pay_t.text", QStringLiteral("!")},
-      {"code.edit.style", QStringLiteral("edit")},
-      {"sex.edit.style", QStringLiteral("ddlb")},
-      {"dept.edit.style", QStringLiteral("dddw")},
-      {"ok.edit.style", QStringLiteral("checkbox")},
-      {"grp.edit.style", QStringLiteral("radiobuttons")},
-      {"code.format", QStringLiteral("[general]")},
-      {"pay.format", QStringLiteral("0.00")},
-      {"dept.dddw.displaycolumn", QStringLiteral("员工姓名")},
-      {"dept.dddw.datacolumn", QStringLiteral("id")},
-      {"dept.dddw.name", QStringLiteral("t_yg")},
-      {"sex.values", QStringLiteral("男\tM/女\tF/")},
-      {"code.protect", QStringLiteral("0")},
-      {"pay.visible", QStringLiteral("0")},
-      {"code.id", QStringLiteral("1")},
-      {"code.x", QStringLiteral("10")},
-      {"code.width", QStringLiteral("200")},
-      {"code.nosuch", QStringLiteral("!")},
-      {"nosuch.name", QStringLiteral("!")},
-      {"datawindow.table.filter", QStringLiteral("?")},
-      {"datawindow.table.select", QStringLiteral("?")},
-      {"twice.format", QStringLiteral("0.0")},
-      {"#1.Name #2.Name code_t.text", QStringLiteral("code\nsex\n编号:")},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(ds.describe(QString::fromUtf8(c.attribute)), c.answer)
-        << c.attribute;
+TEST_F(Attributes, DescribeAnswersEveryPath)
+{
+    struct Case {
+        const char* attribute;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"#1.Name", QStringLiteral("code")},
+        {"#2.name", QStringLiteral("sex")},
+        {"#7.Name", QStringLiteral("!")},
+        {"datawindow.column.count", QStringLiteral("6")},
+        {"code.Tag", QStringLiteral("y")},
+        {"sex.Tag", QStringLiteral("?")},
+        {"code.Coltype", QStringLiteral("char(20)")},
+        {"dept.coltype", QStringLiteral("long")},
+        {"pay.coltype", QStringLiteral("decimal(2)")},
+        {"code_t.text", QStringLiteral("编号:")},
+        {"code_t.tag", QStringLiteral("?")},
+        {"sex_t.tag", QStringLiteral("Sex")},
+        {"pay_t.text", QStringLiteral("!")},
+        {"code.edit.style", QStringLiteral("edit")},
+        {"sex.edit.style", QStringLiteral("ddlb")},
+        {"dept.edit.style", QStringLiteral("dddw")},
+        {"ok.edit.style", QStringLiteral("checkbox")},
+        {"grp.edit.style", QStringLiteral("radiobuttons")},
+        {"code.format", QStringLiteral("[general]")},
+        {"pay.format", QStringLiteral("0.00")},
+        {"dept.dddw.displaycolumn", QStringLiteral("员工姓名")},
+        {"dept.dddw.datacolumn", QStringLiteral("id")},
+        {"dept.dddw.name", QStringLiteral("t_yg")},
+        {"sex.values", QStringLiteral("男\tM/女\tF/")},
+        {"code.protect", QStringLiteral("0")},
+        {"pay.visible", QStringLiteral("0")},
+        {"code.id", QStringLiteral("1")},
+        {"code.x", QStringLiteral("10")},
+        {"code.width", QStringLiteral("200")},
+        {"code.nosuch", QStringLiteral("!")},
+        {"nosuch.name", QStringLiteral("!")},
+        {"datawindow.table.filter", QStringLiteral("?")},
+        {"datawindow.table.select", QStringLiteral("?")},
+        {"twice.format", QStringLiteral("0.0")},
+        {"#1.Name #2.Name code_t.text", QStringLiteral("code\nsex\n编号:")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ds.describe(QString::fromUtf8(c.attribute)), c.answer) << c.attribute;
 }
 
-TEST_F(Attributes, ModifyChangesAttributesAndSignals) {
-  QSignalSpy changed(&ds, &DataStore::attributesChanged);
-  EXPECT_EQ(ds.modify(QStringLiteral("code.protect=1 pay.protect=1")),
-            QString());
-  EXPECT_TRUE(ds.isprotected(1));
-  EXPECT_TRUE(ds.isprotected(4));
-  EXPECT_FALSE(ds.isprotected(2));
-  EXPECT_EQ(ds.describe(QStringLiteral("code.protect")), QStringLiteral("1"));
-  EXPECT_EQ(ds.modify(QStringLiteral("code.protect=0")), QString());
-  EXPECT_FALSE(ds.isprotected(1));
+TEST_F(Attributes, ModifyChangesAttributesAndSignals)
+{
+    QSignalSpy changed(&ds, &DataStore::attributesChanged);
+    EXPECT_EQ(ds.modify(QStringLiteral("code.protect=1 pay.protect=1")), QString());
+    EXPECT_TRUE(ds.isprotected(1));
+    EXPECT_TRUE(ds.isprotected(4));
+    EXPECT_FALSE(ds.isprotected(2));
+    EXPECT_EQ(ds.describe(QStringLiteral("code.protect")), QStringLiteral("1"));
+    EXPECT_EQ(ds.modify(QStringLiteral("code.protect=0")), QString());
+    EXPECT_FALSE(ds.isprotected(1));
 
-  EXPECT_EQ(ds.modify(QStringLiteral("sex.Values='甲~t1/乙~t2'")), QString());
-  EXPECT_EQ(ds.describe(QStringLiteral("sex.values")),
-            QStringLiteral("甲\t1/乙\t2/"));
-  EXPECT_EQ(ds.modify(QStringLiteral("sex.Values='丙\t3/丁\t4'")), QString());
-  ASSERT_EQ(ds.codeTable(2).size(), 2);
-  EXPECT_EQ(ds.codeTable(2)[1].display, QStringLiteral("丁"));
-  EXPECT_EQ(ds.codeTable(2)[1].data, QStringLiteral("4"));
+    EXPECT_EQ(ds.modify(QStringLiteral("sex.Values='甲~t1/乙~t2'")), QString());
+    EXPECT_EQ(ds.describe(QStringLiteral("sex.values")), QStringLiteral("甲\t1/乙\t2/"));
+    EXPECT_EQ(ds.modify(QStringLiteral("sex.Values='丙\t3/丁\t4'")), QString());
+    ASSERT_EQ(ds.codeTable(2).size(), 2);
+    EXPECT_EQ(ds.codeTable(2)[1].display, QStringLiteral("丁"));
+    EXPECT_EQ(ds.codeTable(2)[1].data, QStringLiteral("4"));
 
-  EXPECT_EQ(ds.modify(QStringLiteral("code_t.text='代 码 ~'x~''")), QString());
-  EXPECT_EQ(ds.describe(QStringLiteral("code_t.text")),
-            QStringLiteral("代 码 'x'"));
-  EXPECT_EQ(ds.definition()->text(QStringLiteral("code_t"))->text,
-            QStringLiteral("代 码 'x'"));
-  EXPECT_EQ(ds.modify(QStringLiteral("code.visible=0")), QString());
-  EXPECT_FALSE(ds.definition()->columns[0].visible);
+    EXPECT_EQ(ds.modify(QStringLiteral("code_t.text='代 码 ~'x~''")), QString());
+    EXPECT_EQ(ds.describe(QStringLiteral("code_t.text")), QStringLiteral("代 码 'x'"));
+    EXPECT_EQ(ds.definition()->text(QStringLiteral("code_t"))->text, QStringLiteral("代 码 'x'"));
+    EXPECT_EQ(ds.modify(QStringLiteral("code.visible=0")), QString());
+    EXPECT_FALSE(ds.definition()->columns[0].visible);
 
-  EXPECT_FALSE(ds.modify(QStringLiteral("nosuch.protect=1")).isEmpty());
-  EXPECT_FALSE(ds.modify(QStringLiteral("code.nosuch=1")).isEmpty());
-  EXPECT_GE(changed.count(), 5);
+    EXPECT_FALSE(ds.modify(QStringLiteral("nosuch.protect=1")).isEmpty());
+    EXPECT_FALSE(ds.modify(QStringLiteral("code.nosuch=1")).isEmpty());
+    EXPECT_GE(changed.count(), 5);
 
-  // A new definition starts from the file again.
-  ds.setDefinition(test::makeView(kSmallView, QStringLiteral("t_small")));
-  EXPECT_EQ(ds.describe(QStringLiteral("code.visible code.protect")),
-            QStringLiteral("1\n0"));
+    // A new definition starts from the file again.
+    ds.setDefinition(test::makeView(kSmallView, QStringLiteral("t_small")));
+    EXPECT_EQ(ds.describe(QStringLiteral("code.visible code.protect")), QStringLiteral("1\n0"));
 }
 
-TEST_F(Attributes, ModifyTableFilterAppliesIt) {
-  for (const char *code : {"a1", "b2", "a3"}) {
+TEST_F(Attributes, ModifyTableFilterAppliesIt)
+{
+    for (const char* code : {"a1", "b2", "a3"}) {
+        const long r = ds.insertrow(0);
+        ds.setitem(r, QStringLiteral("code"), Value::string(QString::fromUtf8(code)));
+    }
+    EXPECT_EQ(ds.modify(QStringLiteral("datawindow.table.filter='code like ~'a%~''")), QString());
+    EXPECT_EQ(ds.rowcount(), 2);
+    EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.filter")), QStringLiteral("code like 'a%'"));
+    EXPECT_EQ(ds.modify(QStringLiteral("datawindow.table.filter=''")), QString());
+    EXPECT_EQ(ds.rowcount(), 3);
+}
+
+TEST_F(Attributes, DisplayTextUsesCodeTablesAndFormats)
+{
     const long r = ds.insertrow(0);
-    ds.setitem(r, QStringLiteral("code"),
-               Value::string(QString::fromUtf8(code)));
-  }
-  EXPECT_EQ(
-      ds.modify(QStringLiteral("datawindow.table.filter='code like ~'a%~''")),
-      QString());
-  EXPECT_EQ(ds.rowcount(), 2);
-  EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.filter")),
-            QStringLiteral("code like 'a%'"));
-  EXPECT_EQ(ds.modify(QStringLiteral("datawindow.table.filter=''")), QString());
-  EXPECT_EQ(ds.rowcount(), 3);
+    ds.setitem(r, QStringLiteral("sex"), Value::string(QStringLiteral("F")));
+    ds.setitem(r, QStringLiteral("pay"), Value::string(QStringLiteral("12.5")));
+    ds.setitem(r, QStringLiteral("grp"), Value::string(QStringLiteral("a")));
+    EXPECT_EQ(ds.displayText(r, 2), QStringLiteral("女"));
+    EXPECT_EQ(ds.lookupdisplay(r, 2), QStringLiteral("女"));
+    EXPECT_EQ(ds.displayText(r, 4), QStringLiteral("12.50"));
+    EXPECT_EQ(ds.displayText(r, 6), QStringLiteral("A"));
+    EXPECT_EQ(ds.displayText(r, 7), QStringLiteral("25.0")); // the computed field
+    ds.setitem(r, QStringLiteral("sex"), Value::string(QStringLiteral("X")));
+    EXPECT_EQ(ds.displayText(r, 2), QStringLiteral("X"));
+    EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('lookupdisplay(grp)', 1)")), QStringLiteral("A"));
+    EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('nosuch(', 1)")), QStringLiteral("!"));
 }
 
-TEST_F(Attributes, DisplayTextUsesCodeTablesAndFormats) {
-  const long r = ds.insertrow(0);
-  ds.setitem(r, QStringLiteral("sex"), Value::string(QStringLiteral("F")));
-  ds.setitem(r, QStringLiteral("pay"), Value::string(QStringLiteral("12.5")));
-  ds.setitem(r, QStringLiteral("grp"), Value::string(QStringLiteral("a")));
-  EXPECT_EQ(ds.displayText(r, 2), QStringLiteral("女"));
-  EXPECT_EQ(ds.lookupdisplay(r, 2), QStringLiteral("女"));
-  EXPECT_EQ(ds.displayText(r, 4), QStringLiteral("12.50"));
-  EXPECT_EQ(ds.displayText(r, 6), QStringLiteral("A"));
-  EXPECT_EQ(ds.displayText(r, 7), QStringLiteral("25.0")); // the computed field
-  ds.setitem(r, QStringLiteral("sex"), Value::string(QStringLiteral("X")));
-  EXPECT_EQ(ds.displayText(r, 2), QStringLiteral("X"));
-  EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('lookupdisplay(grp)', 1)")),
-            QStringLiteral("A"));
-  EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('nosuch(', 1)")),
-            QStringLiteral("!"));
-}
-
-TEST_F(Attributes, SaveAsGoesThroughRegisteredWriters) {
-  EXPECT_EQ(
-      ds.saveas(QStringLiteral("/tmp/x.none"), QStringLiteral("none"), true),
-      -1);
-  QString seenPath;
-  DataStore::registerSaveAs(
-      QStringLiteral("t_kind"),
-      [&](const DataStore &, const QString &path, bool, QString *error) {
-        seenPath = path;
-        *error = QStringLiteral("disk full");
-        return path.endsWith(QLatin1String(".ok"));
-      });
-  EXPECT_EQ(
-      ds.saveas(QStringLiteral("/tmp/a.ok"), QStringLiteral("T_KIND"), true),
-      1);
-  EXPECT_EQ(seenPath, QStringLiteral("/tmp/a.ok"));
-  EXPECT_EQ(
-      ds.saveas(QStringLiteral("/tmp/a.bad"), QStringLiteral("t_kind"), true),
-      -1);
-  EXPECT_EQ(ds.dberror(), QStringLiteral("disk full"));
+TEST_F(Attributes, SaveAsGoesThroughRegisteredWriters)
+{
+    EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/x.none"), QStringLiteral("none"), true), -1);
+    QString seenPath;
+    DataStore::registerSaveAs(
+        QStringLiteral("t_kind"), [&](const DataStore&, const QString& path, bool, QString* error) {
+            seenPath = path;
+            *error = QStringLiteral("disk full");
+            return path.endsWith(QLatin1String(".ok"));
+        });
+    EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.ok"), QStringLiteral("T_KIND"), true), 1);
+    EXPECT_EQ(seenPath, QStringLiteral("/tmp/a.ok"));
+    EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.bad"), QStringLiteral("t_kind"), true), -1);
+    EXPECT_EQ(ds.dberror(), QStringLiteral("disk full"));
 }

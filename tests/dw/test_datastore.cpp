@@ -10,208 +10,182 @@ namespace {
 
 class Store : public test::DemoDatabase {
 protected:
-  void SetUp() override {
-    test::DemoDatabase::SetUp();
-    ds.setDefinition(
-        test::makeView(test::kAttendanceView, QStringLiteral("t_kq")));
-    ASSERT_TRUE(ds.dberror().isEmpty()) << ds.dberror().toStdString();
-    ASSERT_EQ(ds.settransobject(&trans), 1);
-  }
-  DataStore ds;
+    void SetUp() override
+    {
+        test::DemoDatabase::SetUp();
+        ds.setDefinition(test::makeView(test::kAttendanceView, QStringLiteral("t_kq")));
+        ASSERT_TRUE(ds.dberror().isEmpty()) << ds.dberror().toStdString();
+        ASSERT_EQ(ds.settransobject(&trans), 1);
+    }
+    DataStore ds;
 };
 
 } // namespace
 
-TEST_F(Store, RetrieveBindsArgumentsAndConvertsTypes) {
-  QSignalSpy reset(&ds, &DataStore::rowsReset);
-  const long all = count(QStringLiteral("SELECT count(*) FROM \"考勤信息\""));
-  const long from2012 = count(
-      QStringLiteral("SELECT count(*) FROM \"考勤信息\" WHERE \"年\" >= 2012"));
-  ASSERT_GT(all, from2012);
-  EXPECT_EQ(ds.retrieve({Value::fromLong(2012)}), from2012);
-  EXPECT_EQ(ds.rowcount(), from2012);
-  EXPECT_EQ(reset.count(), 1);
-  EXPECT_EQ(ds.getitem(1, QStringLiteral("id")).type(), ValueType::Decimal);
-  EXPECT_EQ(ds.getitem(1, QStringLiteral("年")).type(), ValueType::Long);
-  EXPECT_EQ(ds.getitem(1, QStringLiteral("年")).toLong(), 2012);
-  EXPECT_TRUE(ds.getitem(1, QStringLiteral("工资")).isNull());
-  EXPECT_EQ(ds.getitemstatus(1, 0), ItemStatus::NotModified);
-  EXPECT_EQ(ds.getrow(), 1);
-  EXPECT_EQ(ds.retrieve({Value::fromLong(0)}), all);
+TEST_F(Store, RetrieveBindsArgumentsAndConvertsTypes)
+{
+    QSignalSpy reset(&ds, &DataStore::rowsReset);
+    const long all = count(QStringLiteral("SELECT count(*) FROM \"考勤信息\""));
+    const long from2012 = count(QStringLiteral("SELECT count(*) FROM \"考勤信息\" WHERE \"年\" >= 2012"));
+    ASSERT_GT(all, from2012);
+    EXPECT_EQ(ds.retrieve({Value::fromLong(2012)}), from2012);
+    EXPECT_EQ(ds.rowcount(), from2012);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(ds.getitem(1, QStringLiteral("id")).type(), ValueType::Decimal);
+    EXPECT_EQ(ds.getitem(1, QStringLiteral("年")).type(), ValueType::Long);
+    EXPECT_EQ(ds.getitem(1, QStringLiteral("年")).toLong(), 2012);
+    EXPECT_TRUE(ds.getitem(1, QStringLiteral("工资")).isNull());
+    EXPECT_EQ(ds.getitemstatus(1, 0), ItemStatus::NotModified);
+    EXPECT_EQ(ds.getrow(), 1);
+    EXPECT_EQ(ds.retrieve({Value::fromLong(0)}), all);
 
-  DataStore broken;
-  broken.setDefinition(test::makeView(
-      R"j({"name":"t_bad","style":"grid","select":"SELECT nope FROM nowhere",
+    DataStore broken;
+    broken.setDefinition(test::makeView(
+        R"j({"name":"t_bad","style":"grid","select":"SELECT nope FROM nowhere",
         "columns":[{"name":"a","type":"long"}]})j",
-      QStringLiteral("t_bad")));
-  broken.settransobject(&trans);
-  EXPECT_EQ(broken.retrieve(), -1);
-  EXPECT_FALSE(broken.dberror().isEmpty());
+        QStringLiteral("t_bad")));
+    broken.settransobject(&trans);
+    EXPECT_EQ(broken.retrieve(), -1);
+    EXPECT_FALSE(broken.dberror().isEmpty());
 }
 
-TEST_F(Store, FilterHoldsAcrossRetrieveAndBadFilterKeepsOld) {
-  ASSERT_EQ(ds.setfilter(QStringLiteral("月 = 1 and 年 = 2012")), 1);
-  ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
-  const long january = count(QStringLiteral(
-      "SELECT count(*) FROM \"考勤信息\" WHERE \"年\" = 2012 AND \"月\" = 1"));
-  EXPECT_EQ(ds.rowcount(), january);
-  EXPECT_EQ(ds.filteredcount(),
-            count(QStringLiteral("SELECT count(*) FROM \"考勤信息\"")) -
-                january);
-  for (long r = 1; r <= ds.rowcount(); ++r)
-    ASSERT_EQ(ds.getitem(r, QStringLiteral("月")).toLong(), 1);
+TEST_F(Store, FilterHoldsAcrossRetrieveAndBadFilterKeepsOld)
+{
+    ASSERT_EQ(ds.setfilter(QStringLiteral("月 = 1 and 年 = 2012")), 1);
+    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    const long january = count(QStringLiteral("SELECT count(*) FROM \"考勤信息\" WHERE \"年\" = 2012 AND \"月\" = 1"));
+    EXPECT_EQ(ds.rowcount(), january);
+    EXPECT_EQ(ds.filteredcount(), count(QStringLiteral("SELECT count(*) FROM \"考勤信息\"")) - january);
+    for (long r = 1; r <= ds.rowcount(); ++r)
+        ASSERT_EQ(ds.getitem(r, QStringLiteral("月")).toLong(), 1);
 
-  EXPECT_EQ(ds.setfilter(QStringLiteral("月 = = (")), -1);
-  EXPECT_EQ(ds.filterText(), QStringLiteral("月 = 1 and 年 = 2012"));
-  EXPECT_EQ(ds.retrieve({Value::fromLong(0)}), january);
-  EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.filter")),
-            QStringLiteral("月 = 1 and 年 = 2012"));
+    EXPECT_EQ(ds.setfilter(QStringLiteral("月 = = (")), -1);
+    EXPECT_EQ(ds.filterText(), QStringLiteral("月 = 1 and 年 = 2012"));
+    EXPECT_EQ(ds.retrieve({Value::fromLong(0)}), january);
+    EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.filter")), QStringLiteral("月 = 1 and 年 = 2012"));
 
-  // A null condition does not pass.
-  ASSERT_EQ(ds.setfilter(QStringLiteral("备注 = '病假' or 备注 <> '病假'")), 1);
-  ds.filter();
-  EXPECT_EQ(
-      ds.rowcount(),
-      count(QStringLiteral(
-          "SELECT count(*) FROM \"考勤信息\" WHERE \"备注\" IS NOT NULL")));
+    // A null condition does not pass.
+    ASSERT_EQ(ds.setfilter(QStringLiteral("备注 = '病假' or 备注 <> '病假'")), 1);
+    ds.filter();
+    EXPECT_EQ(ds.rowcount(), count(QStringLiteral("SELECT count(*) FROM \"考勤信息\" WHERE \"备注\" IS NOT NULL")));
 
-  ASSERT_EQ(ds.setfilter(QString()), 1);
-  ds.filter();
-  EXPECT_EQ(ds.rowcount(),
-            count(QStringLiteral("SELECT count(*) FROM \"考勤信息\"")));
-  EXPECT_EQ(ds.filteredcount(), 0);
-  EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.filter")),
-            QStringLiteral("?"));
+    ASSERT_EQ(ds.setfilter(QString()), 1);
+    ds.filter();
+    EXPECT_EQ(ds.rowcount(), count(QStringLiteral("SELECT count(*) FROM \"考勤信息\"")));
+    EXPECT_EQ(ds.filteredcount(), 0);
+    EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.filter")), QStringLiteral("?"));
 }
 
-TEST_F(Store, SortsByColumnsComputedFieldsAndNumbersNullsFirst) {
-  ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
-  struct Case {
-    QString sort;
-    std::function<bool(long)> ordered; // row r against r + 1
-  };
-  auto item = [&](long r, const char *c) {
-    return ds.getitem(r, QString::fromUtf8(c));
-  };
-  const Case cases[] = {
-      {QStringLiteral("备注 A, id A"),
-       [&](long r) {
-         const int c = compare(item(r, "备注"), item(r + 1, "备注"));
-         return c < 0 ||
-                (c == 0 && compare(item(r, "id"), item(r + 1, "id")) < 0);
-       }},
-      {QStringLiteral("score D, #1 A"),
-       [&](long r) {
-         const int c = compare(ds.computed(r, QStringLiteral("score")),
-                               ds.computed(r + 1, QStringLiteral("score")));
-         return c > 0 ||
-                (c == 0 && compare(item(r, "id"), item(r + 1, "id")) < 0);
-       }},
-      {QStringLiteral("年 d, 月 a"),
-       [&](long r) {
-         const int c = compare(item(r, "年"), item(r + 1, "年"));
-         return c > 0 ||
-                (c == 0 && compare(item(r, "月"), item(r + 1, "月")) <= 0);
-       }},
-  };
-  for (const Case &c : cases) {
-    ASSERT_EQ(ds.setsort(c.sort), 1) << c.sort.toStdString();
-    ASSERT_EQ(ds.sort(), 1);
-    for (long r = 1; r < ds.rowcount(); ++r)
-      ASSERT_TRUE(c.ordered(r)) << c.sort.toStdString() << " row " << r;
-  }
-  ASSERT_EQ(ds.setsort(QStringLiteral("备注 A")), 1);
-  ds.sort();
-  EXPECT_TRUE(item(1, "备注").isNull());
-  EXPECT_FALSE(item(ds.rowcount(), "备注").isNull());
-  EXPECT_EQ(ds.setsort(QStringLiteral("nosuch A")), -1);
-  EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.sort")),
-            QStringLiteral("备注 A"));
+TEST_F(Store, SortsByColumnsComputedFieldsAndNumbersNullsFirst)
+{
+    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    struct Case {
+        QString sort;
+        std::function<bool(long)> ordered; // row r against r + 1
+    };
+    auto item = [&](long r, const char* c) { return ds.getitem(r, QString::fromUtf8(c)); };
+    const Case cases[] = {
+        {QStringLiteral("备注 A, id A"),
+            [&](long r) {
+                const int c = compare(item(r, "备注"), item(r + 1, "备注"));
+                return c < 0 || (c == 0 && compare(item(r, "id"), item(r + 1, "id")) < 0);
+            }},
+        {QStringLiteral("score D, #1 A"),
+            [&](long r) {
+                const int c =
+                    compare(ds.computed(r, QStringLiteral("score")), ds.computed(r + 1, QStringLiteral("score")));
+                return c > 0 || (c == 0 && compare(item(r, "id"), item(r + 1, "id")) < 0);
+            }},
+        {QStringLiteral("年 d, 月 a"),
+            [&](long r) {
+                const int c = compare(item(r, "年"), item(r + 1, "年"));
+                return c > 0 || (c == 0 && compare(item(r, "月"), item(r + 1, "月")) <= 0);
+            }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ds.setsort(c.sort), 1) << c.sort.toStdString();
+        ASSERT_EQ(ds.sort(), 1);
+        for (long r = 1; r < ds.rowcount(); ++r)
+            ASSERT_TRUE(c.ordered(r)) << c.sort.toStdString() << " row " << r;
+    }
+    ASSERT_EQ(ds.setsort(QStringLiteral("备注 A")), 1);
+    ds.sort();
+    EXPECT_TRUE(item(1, "备注").isNull());
+    EXPECT_FALSE(item(ds.rowcount(), "备注").isNull());
+    EXPECT_EQ(ds.setsort(QStringLiteral("nosuch A")), -1);
+    EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.sort")), QStringLiteral("备注 A"));
 }
 
-TEST_F(Store, ComputedFieldFollowsSetItem) {
-  ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
-  ASSERT_EQ(ds.setitem(1, QStringLiteral("上班天数"), Value::fromLong(20)), 1);
-  ASSERT_EQ(
-      ds.setitem(1, QStringLiteral("迟到"), Value::string(QStringLiteral("3"))),
-      1);
-  EXPECT_EQ(ds.computed(1, QStringLiteral("score")).toLong(), 37);
-  EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('score + 1', 1)")),
-            QStringLiteral("38"));
-  EXPECT_EQ(ds.setitem(1, QStringLiteral("迟到"),
-                       Value::string(QStringLiteral("many"))),
-            -1);
-  EXPECT_EQ(ds.getitem(1, QStringLiteral("迟到")).toLong(), 3);
-  EXPECT_EQ(ds.setitem(1, QStringLiteral("工资"), Value::real(1234.565)), 1);
-  EXPECT_EQ(ds.getitem(1, QStringLiteral("工资")).toDecimal(),
-            Decimal(123457, 2));
-  EXPECT_EQ(
-      ds.setitem(ds.rowcount() + 1, QStringLiteral("迟到"), Value::fromLong(1)),
-      -1);
+TEST_F(Store, ComputedFieldFollowsSetItem)
+{
+    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    ASSERT_EQ(ds.setitem(1, QStringLiteral("上班天数"), Value::fromLong(20)), 1);
+    ASSERT_EQ(ds.setitem(1, QStringLiteral("迟到"), Value::string(QStringLiteral("3"))), 1);
+    EXPECT_EQ(ds.computed(1, QStringLiteral("score")).toLong(), 37);
+    EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('score + 1', 1)")), QStringLiteral("38"));
+    EXPECT_EQ(ds.setitem(1, QStringLiteral("迟到"), Value::string(QStringLiteral("many"))), -1);
+    EXPECT_EQ(ds.getitem(1, QStringLiteral("迟到")).toLong(), 3);
+    EXPECT_EQ(ds.setitem(1, QStringLiteral("工资"), Value::real(1234.565)), 1);
+    EXPECT_EQ(ds.getitem(1, QStringLiteral("工资")).toDecimal(), Decimal(123457, 2));
+    EXPECT_EQ(ds.setitem(ds.rowcount() + 1, QStringLiteral("迟到"), Value::fromLong(1)), -1);
 }
 
-TEST_F(Store, InsertRowTakesInitialValuesAndStatus) {
-  QSignalSpy inserted(&ds, &DataStore::rowInserted);
-  EXPECT_EQ(ds.insertrow(0), 1);
-  EXPECT_EQ(ds.insertrow(0), 2);
-  EXPECT_EQ(ds.insertrow(1), 1);
-  EXPECT_EQ(inserted.count(), 3);
-  EXPECT_EQ(ds.rowcount(), 3);
-  EXPECT_EQ(ds.getitem(2, QStringLiteral("上班天数")).type(), ValueType::Long);
-  EXPECT_EQ(ds.getitem(2, QStringLiteral("上班天数")).toLong(), 30);
-  EXPECT_EQ(ds.getitem(2, QStringLiteral("迟到")).toLong(), 0);
-  EXPECT_TRUE(ds.getitem(2, QStringLiteral("id")).isNull());
-  EXPECT_EQ(ds.getitemstatus(2, 0), ItemStatus::New);
-  ds.setitem(2, QStringLiteral("年"), Value::fromLong(2013));
-  EXPECT_EQ(ds.getitemstatus(2, 0), ItemStatus::NewModified);
-  EXPECT_EQ(ds.getitemstatus(2, ds.columnIndex(QStringLiteral("年"))),
-            ItemStatus::DataModified);
-  EXPECT_EQ(ds.getitemstatus(2, ds.columnIndex(QStringLiteral("月"))),
-            ItemStatus::NotModified);
-  EXPECT_EQ(ds.deleterow(2), 1);
-  EXPECT_EQ(ds.rowcount(), 2);
-  EXPECT_EQ(ds.deletedcount(), 1);
+TEST_F(Store, InsertRowTakesInitialValuesAndStatus)
+{
+    QSignalSpy inserted(&ds, &DataStore::rowInserted);
+    EXPECT_EQ(ds.insertrow(0), 1);
+    EXPECT_EQ(ds.insertrow(0), 2);
+    EXPECT_EQ(ds.insertrow(1), 1);
+    EXPECT_EQ(inserted.count(), 3);
+    EXPECT_EQ(ds.rowcount(), 3);
+    EXPECT_EQ(ds.getitem(2, QStringLiteral("上班天数")).type(), ValueType::Long);
+    EXPECT_EQ(ds.getitem(2, QStringLiteral("上班天数")).toLong(), 30);
+    EXPECT_EQ(ds.getitem(2, QStringLiteral("迟到")).toLong(), 0);
+    EXPECT_TRUE(ds.getitem(2, QStringLiteral("id")).isNull());
+    EXPECT_EQ(ds.getitemstatus(2, 0), ItemStatus::New);
+    ds.setitem(2, QStringLiteral("年"), Value::fromLong(2013));
+    EXPECT_EQ(ds.getitemstatus(2, 0), ItemStatus::NewModified);
+    EXPECT_EQ(ds.getitemstatus(2, ds.columnIndex(QStringLiteral("年"))), ItemStatus::DataModified);
+    EXPECT_EQ(ds.getitemstatus(2, ds.columnIndex(QStringLiteral("月"))), ItemStatus::NotModified);
+    EXPECT_EQ(ds.deleterow(2), 1);
+    EXPECT_EQ(ds.rowcount(), 2);
+    EXPECT_EQ(ds.deletedcount(), 1);
 }
 
-TEST_F(Store, DropDownChildGivesDisplayValues) {
-  ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
-  DataStore *child = ds.getchild(QStringLiteral("员工号"));
-  ASSERT_TRUE(child);
-  EXPECT_EQ(child->rowcount(),
-            count(QStringLiteral("SELECT count(*) FROM \"员工信息\"")));
-  EXPECT_EQ(ds.getchild(QStringLiteral("备注")), nullptr);
-  Value name;
-  trans.selectValue(
-      QStringLiteral("SELECT \"员工姓名\" FROM \"员工信息\" WHERE id = ?1"),
-      {ds.getitem(1, QStringLiteral("员工号"))}, &name);
-  const int col = ds.columnIndex(QStringLiteral("员工号"));
-  EXPECT_EQ(ds.lookupdisplay(1, col), name.toString());
-  EXPECT_EQ(ds.displayText(1, col), name.toString());
-  EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('LookupDisplay(员工号)',1)")),
-            name.toString());
-  EXPECT_EQ(ds.find(QStringLiteral("lookupdisplay(员工号) = ") +
-                        quoteString(name.toString()),
-                    1, ds.rowcount()),
-            1);
-  // An id no employee has shows as itself; a null shows empty.
-  ds.setitem(1, col, Value::fromLong(999999));
-  EXPECT_EQ(ds.lookupdisplay(1, col), QStringLiteral("999999"));
-  ds.setitem(1, col, Value());
-  EXPECT_EQ(ds.lookupdisplay(1, col), QString());
-  // The child's own changes reach the lookup.
-  child->setitem(1, QStringLiteral("员工姓名"),
-                 Value::string(QStringLiteral("新名")));
-  ds.setitem(1, col, child->getitem(1, QStringLiteral("id")));
-  EXPECT_EQ(ds.lookupdisplay(1, col), QStringLiteral("新名"));
+TEST_F(Store, DropDownChildGivesDisplayValues)
+{
+    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    DataStore* child = ds.getchild(QStringLiteral("员工号"));
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->rowcount(), count(QStringLiteral("SELECT count(*) FROM \"员工信息\"")));
+    EXPECT_EQ(ds.getchild(QStringLiteral("备注")), nullptr);
+    Value name;
+    trans.selectValue(QStringLiteral("SELECT \"员工姓名\" FROM \"员工信息\" WHERE id = ?1"),
+        {ds.getitem(1, QStringLiteral("员工号"))}, &name);
+    const int col = ds.columnIndex(QStringLiteral("员工号"));
+    EXPECT_EQ(ds.lookupdisplay(1, col), name.toString());
+    EXPECT_EQ(ds.displayText(1, col), name.toString());
+    EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('LookupDisplay(员工号)',1)")), name.toString());
+    EXPECT_EQ(ds.find(QStringLiteral("lookupdisplay(员工号) = ") + quoteString(name.toString()), 1, ds.rowcount()), 1);
+    // An id no employee has shows as itself; a null shows empty.
+    ds.setitem(1, col, Value::fromLong(999999));
+    EXPECT_EQ(ds.lookupdisplay(1, col), QStringLiteral("999999"));
+    ds.setitem(1, col, Value());
+    EXPECT_EQ(ds.lookupdisplay(1, col), QString());
+    // The child's own changes reach the lookup.
+    child->setitem(1, QStringLiteral("员工姓名"), Value::string(QStringLiteral("新名")));
+    ds.setitem(1, col, child->getitem(1, QStringLiteral("id")));
+    EXPECT_EQ(ds.lookupdisplay(1, col), QStringLiteral("新名"));
 }
 
-TEST_F(Store, FindSearchesBothWaysAndRefusesBadText) {
-  ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
-  const long n = ds.rowcount();
-  EXPECT_EQ(ds.find(QStringLiteral("年 = 2011"), 1, n), 1);
-  const long last2011 = ds.find(QStringLiteral("年 = 2011"), n, 1);
-  ASSERT_GT(last2011, 1);
-  EXPECT_EQ(ds.getitem(last2011, QStringLiteral("年")).toLong(), 2011);
-  EXPECT_EQ(ds.find(QStringLiteral("年 = 1999"), 1, n), 0);
-  EXPECT_LT(ds.find(QStringLiteral("年 = ("), 1, n), 0);
+TEST_F(Store, FindSearchesBothWaysAndRefusesBadText)
+{
+    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    const long n = ds.rowcount();
+    EXPECT_EQ(ds.find(QStringLiteral("年 = 2011"), 1, n), 1);
+    const long last2011 = ds.find(QStringLiteral("年 = 2011"), n, 1);
+    ASSERT_GT(last2011, 1);
+    EXPECT_EQ(ds.getitem(last2011, QStringLiteral("年")).toLong(), 2011);
+    EXPECT_EQ(ds.find(QStringLiteral("年 = 1999"), 1, n), 0);
+    EXPECT_LT(ds.find(QStringLiteral("年 = ("), 1, n), 0);
 }
