@@ -20,7 +20,7 @@ DynamicStagingArea* sqlsa = nullptr;
 ErrorObject* error = nullptr;
 
 namespace {
-    KeloApp* g_application = nullptr;
+KeloApp* g_application = nullptr;
 }
 
 KeloApp* application() { return g_application; }

@@ -16,25 +16,25 @@ namespace kelo {
 
 namespace {
 
-    QHash<QString, SheetOpener>& sheetOpeners()
-    {
-        static QHash<QString, SheetOpener> openers;
-        return openers;
-    }
+QHash<QString, SheetOpener>& sheetOpeners()
+{
+    static QHash<QString, SheetOpener> openers;
+    return openers;
+}
 
-    struct GroupDef {
-        const char16_t* caption;
-        const char16_t* items[3];
-    };
+struct GroupDef {
+    const char16_t* caption;
+    const char16_t* items[3];
+};
 
-    const GroupDef kMenu[] = {
-        { u"基础信息", { u"部门信息管理", u"职务信息管理", u"员工信息管理" } },
-        { u"考勤管理", { u"考勤信息管理", u"考勤信息查询", u"考勤信息统计" } },
-        { u"工资管理", { u"工资计算", u"月工资排名", u"工资表" } },
-        { u"系统管理", { u"用户管理", u"重新登陆", u"退出" } },
-    };
+const GroupDef kMenu[] = {
+    { u"基础信息", { u"部门信息管理", u"职务信息管理", u"员工信息管理" } },
+    { u"考勤管理", { u"考勤信息管理", u"考勤信息查询", u"考勤信息统计" } },
+    { u"工资管理", { u"工资计算", u"月工资排名", u"工资表" } },
+    { u"系统管理", { u"用户管理", u"重新登陆", u"退出" } },
+};
 
-    QString itemName(const QString& caption) { return QStringLiteral("m_") + caption; }
+QString itemName(const QString& caption) { return QStringLiteral("m_") + caption; }
 
 } // namespace
 

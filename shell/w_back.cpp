@@ -9,13 +9,13 @@ namespace kelo {
 
 namespace {
 
-    // Sizes are kept in 16-bit integers; a value beyond their range is held at the limit
-    // instead of wrapping to a negative size.
-    std::int16_t toInt16(double v)
-    {
-        v = std::trunc(v);
-        return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
-    }
+// Sizes are kept in 16-bit integers; a value beyond their range is held at the limit
+// instead of wrapping to a negative size.
+std::int16_t toInt16(double v)
+{
+    v = std::trunc(v);
+    return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
 
 } // namespace
 

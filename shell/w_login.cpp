@@ -19,7 +19,7 @@ class w_login* w_login = nullptr;
 
 namespace {
 
-    FontSpec songti10() { return FontSpec { QStringLiteral("宋体"), 10, 400 }; }
+FontSpec songti10() { return FontSpec { QStringLiteral("宋体"), 10, 400 }; }
 
 } // namespace
 
