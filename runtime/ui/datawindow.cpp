@@ -600,7 +600,8 @@ int DataWindow::acceptPending(bool* keepFocus)
         dirty_ = false;
         return 1;
     }
-    const QString text = e->text();
+    const QString text = chosen_ ? *chosen_ : e->text();
+    chosen_.reset();
     const ColumnDef& c = def->columns[editColumn_ - 1];
     const Value before = store_->getitem(editRow_, editColumn_);
     if (text == before.toString() && (!before.isNull() || text.isEmpty())) {
@@ -676,8 +677,10 @@ void DataWindow::onChosen(FieldEditor* e, const QString& text)
             return;
     }
     dirty_ = true;
+    chosen_ = text; // making the field current may have shown its stored value again
     emit editchanged(editRow_, e->def().name, text);
     acceptPending();
+    chosen_.reset();
 }
 
 // ---- events --------------------------------------------------------------------

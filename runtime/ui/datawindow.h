@@ -11,6 +11,7 @@
 #include <QRect>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -165,6 +166,7 @@ private:
     long acceptRow_ = 0; // the item an accept in progress writes to
     int editColumnAccepting_ = 0;
     Value pendingValue_;
+    std::optional<QString> chosen_; // a value picked from a list or button, being accepted
     bool syncing_ = false;
 
     long lastRow_ = 0;

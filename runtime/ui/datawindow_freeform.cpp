@@ -31,6 +31,23 @@ int bandTop(const ViewDefinition& def, const QString& band)
     return top + def.summaryHeight;
 }
 
+int bandHeight(const ViewDefinition& def, const QString& band)
+{
+    if (band.compare(QLatin1String("header"), Qt::CaseInsensitive) == 0)
+        return def.headerHeight;
+    if (band.compare(QLatin1String("detail"), Qt::CaseInsensitive) == 0)
+        return def.detailHeight;
+    if (band.compare(QLatin1String("summary"), Qt::CaseInsensitive) == 0)
+        return def.summaryHeight;
+    return def.footerHeight;
+}
+
+// An object placed below the bottom of its band is never shown.
+bool outsideBand(const ViewDefinition& def, const QString& band, const Geometry& g)
+{
+    return g.y >= bandHeight(def, band);
+}
+
 QRect placed(const ViewDefinition& def, const QString& band, const Geometry& g)
 {
     return units::toPixels(QRect(g.x, bandTop(def, band) + g.y, g.width, g.height));
@@ -51,7 +68,7 @@ void DataWindow::buildFreeform()
 
     QRect extent;
     for (const TextDef& t : def->texts) {
-        if (!t.visible)
+        if (!t.visible || outsideBand(*def, t.band, t.geometry))
             continue;
         auto* label = new QLabel(t.text, form_);
         label->setObjectName(t.name);
@@ -62,7 +79,7 @@ void DataWindow::buildFreeform()
     }
     for (int i = 0; i < def->computes.size(); ++i) {
         const ComputeDef& c = def->computes[i];
-        if (!c.visible)
+        if (!c.visible || outsideBand(*def, c.band, c.geometry))
             continue;
         auto* label = new QLabel(form_);
         label->setObjectName(c.name);
@@ -74,7 +91,7 @@ void DataWindow::buildFreeform()
     }
     for (int i = 0; i < def->columns.size(); ++i) {
         const ColumnDef& c = def->columns[i];
-        if (!c.visible)
+        if (!c.visible || outsideBand(*def, QStringLiteral("detail"), c.geometry))
             continue;
         auto* e = new FieldEditor(*store_, i + 1, form_);
         e->setObjectName(c.name);
@@ -87,7 +104,7 @@ void DataWindow::buildFreeform()
         extent |= e->geometry();
     }
     const int height = units::toPixelsY(def->headerHeight + def->detailHeight + def->summaryHeight + def->footerHeight);
-    form_->resize(qMax(extent.right() + 1, 1), qMax(qMax(extent.bottom() + 1, height), 1));
+    form_->resize(qMax(extent.right() + 1, 1), qMax(height > 0 ? height : extent.bottom() + 1, 1));
     form_->installEventFilter(this);
     scroll_->setWidget(form_);
     QPalette areaPal = scroll_->viewport()->palette();

@@ -6,9 +6,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -336,6 +338,38 @@ TEST_F(DataWindowTest, DropDownDataWindowShowsDisplayAndStoresData)
     EXPECT_EQ(dw->getitemnumber(1, QStringLiteral("name")).toLong(), 7);
     EXPECT_EQ(combo->currentText(), QStringLiteral("张三"));
     EXPECT_EQ(dw->store().displayText(1, 1), QStringLiteral("张三"));
+}
+
+TEST_F(DataWindowTest, RadioButtonsAndCheckBoxStoreTheirDataAtOnce)
+{
+    DataWindow* dw = show(QStringLiteral("t_form"), 1000, 400);
+    dw->insertrow(0);
+    QStringList changed;
+    dw->itemchanged = [&](long, const QString& column, const QString& data) {
+        changed << column + QLatin1Char('=') + data;
+        return 0;
+    };
+    QWidget* radios = dw->editorWidget(QStringLiteral("sex"));
+    ASSERT_TRUE(radios);
+    const QList<QRadioButton*> buttons = radios->findChildren<QRadioButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    QTest::mouseClick(buttons[1], Qt::LeftButton);
+    EXPECT_EQ(dw->getitemstring(1, QStringLiteral("sex")).toString(), QStringLiteral("F"));
+    auto* box = qobject_cast<QCheckBox*>(dw->editorWidget(QStringLiteral("flag")));
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); // on the box itself
+    EXPECT_EQ(dw->getitemnumber(1, QStringLiteral("flag")).toLong(), 1);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); // on the box itself
+    EXPECT_EQ(dw->getitemnumber(1, QStringLiteral("flag")).toLong(), 0);
+    EXPECT_EQ(changed, (QStringList {QStringLiteral("sex=F"), QStringLiteral("flag=1"), QStringLiteral("flag=0")}));
+
+    // Protected, a click changes nothing; a value set by the program shows.
+    dw->modify(QStringLiteral("sex.protect=1"));
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    EXPECT_EQ(dw->getitemstring(1, QStringLiteral("sex")).toString(), QStringLiteral("F"));
+    dw->setitem(1, QStringLiteral("sex"), Value::string(QStringLiteral("M")));
+    EXPECT_TRUE(buttons[0]->isChecked());
+    EXPECT_EQ(changed.size(), 3);
 }
 
 TEST_F(DataWindowTest, DropDownListStoresTheDataValue)

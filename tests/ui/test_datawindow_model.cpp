@@ -141,6 +141,10 @@ TEST_F(DataWindowTest, FreeformPlacesLabelsAndEditorsAtTheirDesignedPositions)
     QWidget* pwd = dw->editorWidget(QStringLiteral("pwd"));
     ASSERT_TRUE(pwd);
     EXPECT_EQ(pwd->parentWidget()->geometry(), units::toPixels(QRect(421, 132, 672, 72)));
+    // Objects below the bottom of the band are never shown.
+    EXPECT_FALSE(form->findChild<QLabel*>(QStringLiteral("id_t")));
+    EXPECT_FALSE(dw->editorWidget(QStringLiteral("id")));
+    EXPECT_EQ(form->height(), units::toPixelsY(272));
     // The first tab stop holds the cursor once there is a row.
     EXPECT_EQ(dw->getcolumnname(), QStringLiteral("name"));
 }

@@ -55,13 +55,26 @@ inline const char* const kLoginView = R"json({
                 "percentwidth": 120 } },
     { "name": "pwd", "type": "char(50)", "x": 421, "y": 132, "width": 672, "height": 72, "taborder": 20,
       "format": "*********", "border": "lowered", "background": "white",
-      "edit": { "style": "edit", "limit": 50, "password": true } }
+      "edit": { "style": "edit", "limit": 50, "password": true } },
+    { "name": "id", "type": "long", "x": 421, "y": 300, "width": 200, "height": 72 }
   ],
   "texts": [
     { "name": "name_t", "text": "登陆用户", "band": "detail", "x": 119, "y": 8, "width": 283, "height": 60,
       "alignment": "right" },
     { "name": "pwd_t", "text": "登陆密码", "band": "detail", "x": 119, "y": 140, "width": 283, "height": 60,
-      "alignment": "right" }
+      "alignment": "right" },
+    { "name": "id_t", "text": "Id", "band": "detail", "x": 119, "y": 300, "width": 283, "height": 60 }
+  ]
+})json";
+
+inline const char* const kFormView = R"json({
+  "name": "t_form", "style": "freeform",
+  "bands": { "header": 0, "detail": 400, "summary": 0, "footer": 0 },
+  "columns": [
+    { "name": "sex", "type": "char(2)", "x": 400, "y": 10, "width": 500, "height": 72, "taborder": 10,
+      "edit": { "style": "radiobuttons", "columns": 2, "values": [ ["男", "M"], ["女", "F"] ] } },
+    { "name": "flag", "type": "long", "x": 400, "y": 120, "width": 500, "height": 72, "taborder": 20,
+      "edit": { "style": "checkbox", "text": "在职", "on": "1", "off": "0" } }
   ]
 })json";
 
@@ -93,6 +106,7 @@ protected:
                 QByteArray(list).replace("\"t_list\", \"style\": \"tabular\"", "\"t_grid\", \"style\": \"grid\"")},
             {QStringLiteral("t_user"), QByteArray(kUserView)},
             {QStringLiteral("t_login"), QByteArray(kLoginView)},
+            {QStringLiteral("t_form"), QByteArray(kFormView)},
         };
         for (const auto& [name, json] : views) {
             const ViewLoadResult r = parseView(json, name + QStringLiteral(".json"));
