@@ -27,6 +27,19 @@ class Other : public Window
 };
 Other* w_app_other = nullptr;
 
+class Modal : public Window
+{
+public:
+    Modal() : Window(WindowKind::Response) {}
+    std::function<void()> whenOpen;
+    void onOpen() override
+    {
+        if (whenOpen)
+            whenOpen();
+    }
+};
+Modal* w_app_modal = nullptr;
+
 } // namespace
 
 TEST(Application, RestartClosesEveryWindowWithoutAskingAndRunsOpenAgain)
@@ -60,6 +73,45 @@ TEST(Application, RestartClosesEveryWindowWithoutAskingAndRunsOpenAgain)
     EXPECT_EQ(w_app_login, nullptr);
     EXPECT_EQ(w_app_other, nullptr);
     EXPECT_TRUE(Application::instance().windows().isEmpty());
+}
+
+TEST(Application, RestartFromInsideAModalWindowEndsTheHandlerThatOpenedIt)
+{
+    int opens = 0;
+    bool openerResumed = false, restarterResumed = false;
+    QObject ctx;
+    const int code = Application::instance().start(
+        nullptr,
+        [&] {
+            ++opens;
+            open(w_app_other);
+            if (opens == 2) {
+                QTimer::singleShot(0, &ctx, [] { Application::instance().halt(5); });
+                return;
+            }
+            QTimer::singleShot(0, &ctx, [&] {
+                runHandler([&] {
+                    auto* m = new Modal();
+                    m->whenOpen = [&] {
+                        QTimer::singleShot(0, &ctx, [&] {
+                            runHandler([&] {
+                                Application::instance().restart();
+                                restarterResumed = true;
+                            });
+                        });
+                    };
+                    w_app_modal = m;
+                    m->openWindow(nullptr, [] { w_app_modal = nullptr; });
+                    openerResumed = true;
+                });
+            });
+        },
+        nullptr);
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(opens, 2);
+    EXPECT_FALSE(openerResumed);
+    EXPECT_FALSE(restarterResumed);
+    EXPECT_EQ(w_app_modal, nullptr);
 }
 
 TEST(Application, LoopEndsWhenTheLastWindowClosesOrOpenLeavesNone)
