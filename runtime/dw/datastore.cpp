@@ -67,6 +67,24 @@ int childDepth = 0;
 
 } // namespace
 
+bool wholeKey(const Value& v, std::int64_t* out)
+{
+    if (const std::int32_t* l = v.get<std::int32_t>()) {
+        *out = *l;
+        return true;
+    }
+    if (const Decimal* dec = v.get<Decimal>()) {
+        std::int64_t unit = 1;
+        for (int k = 0; k < dec->scale() && k < 18; ++k)
+            unit *= 10;
+        if (dec->units() % unit != 0)
+            return false;
+        *out = dec->units() / unit;
+        return true;
+    }
+    return false;
+}
+
 QString lookupKey(const Value& v)
 {
     if (v.isNull())
@@ -199,19 +217,32 @@ QString DataStore::Impl::lookupIn(const QString& dataColumn, const QString& disp
         return QString();
     if (!lookupValid || lookupData != dc || lookupDisplay != sc) {
         lookupIndex.clear();
-        lookupIndex.reserve(static_cast<qsizetype>(primary.size()));
+        lookupWhole.clear();
+        lookupWhole.reserve(static_cast<qsizetype>(primary.size()));
         for (const Row& r : primary) {
-            const QString key = lookupKey(r.items[static_cast<size_t>(dc)]);
-            if (!lookupIndex.contains(key)) {
-                QString shown = r.items[static_cast<size_t>(sc)].toString();
-                if (shown.isNull())
-                    shown = QLatin1String("");
-                lookupIndex.insert(key, shown);
+            const Value& key = r.items[static_cast<size_t>(dc)];
+            QString shown = r.items[static_cast<size_t>(sc)].toString();
+            if (shown.isNull())
+                shown = QLatin1String("");
+            std::int64_t n = 0;
+            if (wholeKey(key, &n)) {
+                if (!lookupWhole.contains(n))
+                    lookupWhole.insert(n, shown);
+            } else if (!key.isNull()) {
+                const QString text = lookupKey(key);
+                if (!lookupIndex.contains(text))
+                    lookupIndex.insert(text, shown);
             }
         }
         lookupData = dc;
         lookupDisplay = sc;
         lookupValid = true;
+    }
+    std::int64_t n = 0;
+    if (wholeKey(data, &n)) {
+        auto it = lookupWhole.constFind(n);
+        if (it != lookupWhole.constEnd())
+            return it.value();
     }
     auto it = lookupIndex.constFind(lookupKey(data));
     return it == lookupIndex.constEnd() ? QString() : it.value();

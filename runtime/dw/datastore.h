@@ -25,7 +25,8 @@ public:
     ~DataStore() override;
 
     // The DataWindow object. Setting it resets rows, filter, sort and attribute
-    // changes.
+    // changes. setdataobject is false when the view is not found or a computed
+    // expression does not parse; dberror() says why (also after setDefinition).
     bool setdataobject(const QString& viewName); // looked up with findView
     void setDefinition(std::shared_ptr<const ViewDefinition> def);
     const ViewDefinition* definition() const; // null before a dataobject is set
@@ -34,9 +35,11 @@ public:
     int settransobject(Transaction* trans); // 1, or -1 without a definition
     Transaction* transobject() const;
 
-    // Reads every row (arguments in the view's order), then applies filter and
-    // sort. Returns the row count of the primary buffer, or -1 (dberror() gives
-    // the text).
+    // Reads every row (arguments bound by :name in the view's argument order),
+    // then applies filter and sort. Returns the row count of the primary buffer,
+    // or -1 (dberror() gives the text; the rows held stay as they were). Each
+    // item is converted into its column's type: decimal(n) rounded half away
+    // from zero to n places, long, char as text.
     long retrieve(const QList<Value>& args = {});
     const QString& dberror() const;
 
@@ -57,7 +60,9 @@ public:
     int setcolumn(const QString& column);
 
     // Items by row (1-based, primary buffer unless told) and column name or
-    // number.
+    // number. setitem converts with ColumnType::coerce: -1 (item unchanged) when
+    // the value does not convert. Reads also take computed fields, by name or by
+    // number after the columns (columnCount() + 1 is the first computed field).
     int setitem(long row, const QString& column, const Value& v);
     int setitem(long row, int column, const Value& v);
     Value getitem(long row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
@@ -77,7 +82,7 @@ public:
     // Computed fields, evaluated from the row's current values.
     Value computed(long row, const QString& name) const;
     // Text shown for an item: drop-down display value, code-table display, format
-    // applied.
+    // applied. Column numbers after the columns are the computed fields.
     QString displayText(long row, int column) const;
     QString lookupdisplay(long row, int column) const; // dddw/ddlb display value, else the item text
 
@@ -96,6 +101,10 @@ public:
     int setfilter(const QString& text);
     int filter();
     QString filterText() const;
+    // Sort text "a A, b D": column names, "#2" column numbers, computed field
+    // names (or an expression); A ascending (the default), D descending. Nulls
+    // sort first ascending and last descending; equal keys keep their order.
+    // setsort is -1 (the sort in force kept) for a text that does not parse.
     int setsort(const QString& text);
     int sort();
 
@@ -105,24 +114,45 @@ public:
     // Evaluates `expression` for `row`, as describe("Evaluate('...', row)") does.
     Value evaluate(const QString& expression, long row, QString* error = nullptr) const;
 
-    // The drop-down view of a dddw column; created with the parent and retrieved
-    // through the parent's transaction when first needed. Null for another edit
-    // style.
+    // The drop-down view of a dddw column; created when first needed and then
+    // retrieved through its own or else the parent's transaction, unless rows
+    // were already retrieved, inserted or reset in it. A child the parent filled
+    // itself is read again after the parent's next retrieve. Null for another
+    // edit style.
     DataStore* getchild(const QString& column);
 
-    // Attributes as text: "#3.Name", "col.Tag", "col.Coltype", "col_t.text",
-    // "col.edit.style", "col.format", "col.dddw.displaycolumn", "col.values",
-    // "col.protect", "datawindow.table.filter", "datawindow.column.count",
-    // "Evaluate('expr', row)". "!" for a missing object, "?" for no value.
-    // Several attributes separated by blanks answer one per line.
+    // Attributes as text. "!" for a missing object or unknown attribute, "?" for
+    // no value. Several attributes separated by blanks answer one per line.
+    // Columns ("col." or "#3."): name, id, tag, coltype ("char(20)", "long",
+    // "decimal(2)"), type, dbname, edit.style ("edit", "ddlb", "dddw",
+    // "radiobuttons", "checkbox"), edit.limit, format, values ("display<tab>data/"
+    // per item), dddw.name, dddw.displaycolumn, dddw.datacolumn, protect and
+    // visible ("1"/"0"), alignment ("0" left, "1" right, "2" center), taborder,
+    // initial, x, y, width, height. Text objects ("col_t."): text, tag, name,
+    // visible, x, y, width, height. Computed fields: expression, format, ...
+    // "datawindow.": table.filter, table.select, table.sort, table.updatetable,
+    // column.count. "Evaluate('expr', row)" gives the value's text ("" for null).
     QString describe(const QString& attributes) const;
-    // "col.protect=1", "col.Values='a\ta/b\tb'", "col_t.text='…'",
-    // "datawindow.table.filter='…'". Returns "" on success, else an error text.
+    // "col.protect=1", "col.visible=0", "col.Values='a\ta/b\tb'", "col.tag='y'",
+    // "col.format='0.00'", "col_t.text='…'", "datawindow.table.filter='…'" (set
+    // and applied), "datawindow.table.sort='…'" (set and applied). Values may be
+    // quoted with ' or "; inside them ~t, ~n, ~r, ~', ~" and ~~ are escapes.
+    // Several settings separated by blanks. Returns "" on success, else an error
+    // text (the settings before the faulty one stay made).
     QString modify(const QString& text);
     bool isprotected(int column) const;
     QList<CodeItem> codeTable(int column) const; // current code table (after modify)
 
-    // Writes inserted, changed and deleted rows; no commit. 1 or -1 (dberror()).
+    // Writes, in this order: deletes of the delete buffer rows by key, updates of
+    // the changed updatable columns of changed rows by key, inserts of every row
+    // appended since the last successful update (all updatable columns of the
+    // update table but the key), reading the new key back into the row. No
+    // commit. The writes of one call stand or fall together (a savepoint inside
+    // the open transaction): on failure -1, dberror() says why, and every row,
+    // status, key and buffer stays as it was, so a retry writes the same rows
+    // once. A change or delete that finds no row by its key is a failure.
+    // On success (1) with resetflag statuses are cleared and the delete buffer
+    // emptied.
     int update(bool accept = true, bool resetflag = true);
     int resetupdate();
 

@@ -134,6 +134,7 @@ struct DataStore::Impl : public ExprScope {
     // Lookup index of this store as a drop-down child: data value text -> display
     // text.
     mutable QHash<QString, QString> lookupIndex;
+    mutable QHash<std::int64_t, QString> lookupWhole; // whole-number data values
     mutable int lookupData = -1, lookupDisplay = -1;
     mutable bool lookupValid = false;
 
@@ -170,5 +171,7 @@ struct DataStore::Impl : public ExprScope {
 
 // Normalised text of a value for equality lookups: numbers of any kind alike.
 QString lookupKey(const Value& v);
+// A long, or a decimal without fraction, as a whole number.
+bool wholeKey(const Value& v, std::int64_t* out);
 
 } // namespace kelo

@@ -254,16 +254,16 @@ long DataStore::retrieve(const QList<Value>& args)
     d->deleted.clear();
     d->blocks = std::move(blocks); // the old rows are gone, and with them the need for their blocks
     d->currentRow = d->primary.empty() ? 0 : 1;
+    // Drop-down children we filled ourselves are read again when next needed.
+    for (auto& [col, ch] : d->children)
+        if (ch && ch->d->autoFilled)
+            ch->d->populated = false;
     if (d->filterExpr.ok())
         d->applyFilter();
     d->applySort(nullptr);
     d->populated = true;
     d->autoFilled = false;
     d->touched();
-    // Drop-down children we filled ourselves are read again when next needed.
-    for (auto& [col, ch] : d->children)
-        if (ch && ch->d->autoFilled)
-            ch->d->populated = false;
     d->dberror.clear();
     d->trans->sqlcode = 0;
     emit rowsReset();
@@ -346,7 +346,7 @@ int DataStore::update(bool accept, bool resetflag)
             }
             sqlite3_reset(s);
             if (oneRow && sqlite3_changes(db) != 1) {
-                error = QStringLiteral("Row changed between retrieve and update.");
+                error = QStringLiteral("%1: the row is no longer there by its key").arg(u.table);
                 return false;
             }
             return true;

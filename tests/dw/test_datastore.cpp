@@ -178,6 +178,26 @@ TEST_F(Store, DropDownChildGivesDisplayValues)
     EXPECT_EQ(ds.lookupdisplay(1, col), QStringLiteral("新名"));
 }
 
+TEST_F(Store, DropDownChildFilledByTheParentIsReadAgainAfterItsRetrieve)
+{
+    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    const int col = ds.columnIndex(QStringLiteral("员工号"));
+    ASSERT_FALSE(ds.lookupdisplay(1, col).isEmpty());
+    ASSERT_EQ(trans.execute(QStringLiteral("INSERT INTO \"员工信息\" (\"员工姓名\") VALUES ('后来者')"), {}), 0);
+    const Value id = Value::fromLong(static_cast<std::int32_t>(trans.lastInsertRowId()));
+    ASSERT_EQ(
+        trans.execute(
+            QStringLiteral("UPDATE \"考勤信息\" SET \"员工号\" = ?1 WHERE id = (SELECT min(id) FROM \"考勤信息\")"),
+            {id}),
+        0);
+    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    EXPECT_EQ(ds.lookupdisplay(1, col), QStringLiteral("后来者"));
+    // A filter on the shown text works through the same child.
+    ASSERT_EQ(ds.setfilter(QStringLiteral("lookupdisplay(员工号) = '后来者'")), 1);
+    ds.filter();
+    EXPECT_EQ(ds.rowcount(), 1);
+}
+
 TEST_F(Store, FindSearchesBothWaysAndRefusesBadText)
 {
     ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
