@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 
 using namespace kelo;
 
@@ -73,9 +74,9 @@ TEST(ViewDefinition, ReadsEveryPart)
 // Every view shipped with the program loads under the strict rules.
 TEST(ViewDefinition, ShippedViewsLoad)
 {
-    const QString root = qEnvironmentVariable("KELO_SOURCE_DIR");
-    if (root.isEmpty())
-        GTEST_SKIP() << "KELO_SOURCE_DIR not set";
+    QString root = qEnvironmentVariable("KELO_SOURCE_DIR");
+    if (root.isEmpty()) // this file lies in tests/dw of the source tree
+        root = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../.."));
     int seen = 0;
     for (const char* folder : {"shell", "personnel", "attendance", "filter"}) {
         QDirIterator it(root + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/views"), {"*.json"});
