@@ -21,6 +21,21 @@ namespace {
 
 FontSpec songti10() { return FontSpec { QStringLiteral("宋体"), 10, 400 }; }
 
+CommandButton* button(
+    QWidget* parent, const QRect& place, const QString& text, int taborder, std::function<void()> clicked)
+{
+    auto* b = new CommandButton(parent);
+    b->place(place.x(), place.y(), place.width(), place.height());
+    b->setText(text);
+    b->setFontSpec(songti10());
+    b->setTaborder(taborder);
+    b->onClicked = std::move(clicked);
+    // Enter and Escape press neither button.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
 } // namespace
 
 w_login::w_login()
@@ -62,19 +77,8 @@ w_login::w_login()
     st_1->setFontSpec(songti10());
     st_1->setBackColor(Colour::White);
 
-    cb_2 = new CommandButton(this);
-    cb_2->place(827, 584, 242, 92);
-    cb_2->setText(QStringLiteral("退出"));
-    cb_2->setFontSpec(songti10());
-    cb_2->setTaborder(40);
-    cb_2->onClicked = [this] { cb_2_clicked(); };
-
-    cb_1 = new CommandButton(this);
-    cb_1->place(338, 584, 229, 92);
-    cb_1->setText(QStringLiteral("登陆"));
-    cb_1->setFontSpec(songti10());
-    cb_1->setTaborder(30);
-    cb_1->onClicked = [this] { cb_1_clicked(); };
+    cb_2 = button(this, QRect(827, 584, 242, 92), QStringLiteral("退出"), 40, [this] { cb_2_clicked(); });
+    cb_1 = button(this, QRect(338, 584, 229, 92), QStringLiteral("登陆"), 30, [this] { cb_1_clicked(); });
 
     gb_1 = new GroupBox(this);
     gb_1->place(96, 240, 1216, 496);
@@ -82,12 +86,6 @@ w_login::w_login()
     gb_1->setBackColor(Colour::ButtonFace);
     gb_1->setEnabled(false);
     gb_1->setTaborder(10);
-
-    // Enter and Escape press neither button.
-    for (CommandButton* button : { cb_1, cb_2 }) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
 }
 
 void w_login::onOpen()

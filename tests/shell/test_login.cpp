@@ -7,6 +7,7 @@
 #include "sys/password.h"
 #include "ui/controls.h"
 #include "ui/datawindow.h"
+#include "ui/units.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -119,6 +120,40 @@ TEST_F(LoginTest, OpensWithOneEmptyRowAndTheUserList)
     EXPECT_FALSE(w_login->cb_1->isDefault() || w_login->cb_2->isDefault());
     EXPECT_TRUE(w_login->dw_1->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(w_login->dw_1->getcolumnname(), QStringLiteral("name"));
+}
+
+TEST_F(LoginTest, ControlsAtTheirPlacesAndInTheirOrder)
+{
+    struct Control {
+        QWidget* widget;
+        QRect units;
+        int taborder;
+    };
+    const QList<Control> controls {
+        { w_login->dw_1, { 119, 296, 1143, 224 }, 20 },
+        { w_login->st_4, { 242, 44, 1129, 96 }, 0 },
+        { w_login->st_1, { 0, 0, 1979, 200 }, 0 },
+        { w_login->cb_2, { 827, 584, 242, 92 }, 40 },
+        { w_login->cb_1, { 338, 584, 229, 92 }, 30 },
+        { w_login->gb_1, { 96, 240, 1216, 496 }, 10 },
+    };
+    const QObjectList stacking = w_login->children(); // bottom first
+    qsizetype above = stacking.size();
+    for (const Control& c : controls) {
+        const QRect placed = c.widget->geometry();
+        EXPECT_NEAR(units::fromPixelsX(placed.x()), c.units.x(), 3);
+        EXPECT_NEAR(units::fromPixelsY(placed.y()), c.units.y(), 3);
+        EXPECT_NEAR(units::fromPixelsX(placed.width()), c.units.width(), 3);
+        EXPECT_NEAR(units::fromPixelsY(placed.height()), c.units.height(), 3);
+        EXPECT_EQ(taborder(c.widget), c.taborder);
+        // The control created first lies on top.
+        const qsizetype at = stacking.indexOf(c.widget);
+        EXPECT_LT(at, above);
+        above = at;
+    }
+    EXPECT_FALSE(w_login->gb_1->isEnabled());
+    EXPECT_NEAR(w_login->width(), 1454, 5);
+    EXPECT_NEAR(w_login->height(), 860, 5);
 }
 
 TEST_P(LoginTest, Login)
