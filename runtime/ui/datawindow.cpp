@@ -228,6 +228,22 @@ void DataWindow::setBorder(bool border)
     setFrameStyle(border ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
 }
 
+void DataWindow::setScrollBars(bool horizontal, bool vertical)
+{
+    hScroll_ = horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    vScroll_ = vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    applyScrollBars();
+}
+
+void DataWindow::applyScrollBars()
+{
+    QAbstractScrollArea* area = table_ ? static_cast<QAbstractScrollArea*>(table_) : scroll_;
+    if (!area)
+        return;
+    area->setHorizontalScrollBarPolicy(hScroll_);
+    area->setVerticalScrollBarPolicy(vScroll_);
+}
+
 QWidget* DataWindow::freeformArea() const
 {
     return form_;
@@ -284,6 +300,7 @@ void DataWindow::rebuild()
         buildFreeform();
     else
         buildTable();
+    applyScrollBars();
     lastRow_ = -1;
     syncFromStore();
 }

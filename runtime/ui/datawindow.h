@@ -95,6 +95,8 @@ public:
     QRect unitGeometry() const { return unitGeometry_; }
     void setBorder(bool border);
     bool border() const { return border_; }
+    // Scroll bars of the control; by default they appear when the rows or the form need them.
+    void setScrollBars(bool horizontal, bool vertical);
 
     // Runs when an accepted edit is about to be stored: (row, column name, text).
     // 0 stores it; 1 refuses it and keeps the focus; 2 refuses it and lets the focus move.
@@ -172,6 +174,9 @@ private:
     long lastRow_ = 0;
     int lastColumn_ = 0;
     QMetaObject::Connection focusWatch_;
+    Qt::ScrollBarPolicy hScroll_ = Qt::ScrollBarAsNeeded;
+    Qt::ScrollBarPolicy vScroll_ = Qt::ScrollBarAsNeeded;
+    void applyScrollBars();
     bool border_ = true;
     QRect unitGeometry_;
     int redrawOff_ = 0;

@@ -391,3 +391,91 @@ TEST_F(DataWindowTest, DropDownListStoresTheDataValue)
 
 } // namespace
 } // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// Picks item `index` of a drop-down's list as the user does.
+void pick(QComboBox* combo, int index)
+{
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    list->setCurrentIndex(list->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+}
+
+// A handler that commits the edit itself, fills other columns, changes the operator
+// list, moves the cursor and appends rows, all from inside itemchanged.
+TEST_F(DataWindowTest, HandlersThatMoveTheCursorFromItemChanged)
+{
+    DataWindow* dw = show(QStringLiteral("t_cond"), 1961, 648);
+    DataStore* cols = dw->getchild(QStringLiteral("colname"));
+    ASSERT_TRUE(cols);
+    const QList<QStringList> catalogue = {{QStringLiteral("姓名"), QStringLiteral("name"), QStringLiteral("char(20)")},
+                                          {QStringLiteral("工龄"), QStringLiteral("age"), QStringLiteral("long")}};
+    for (const QStringList& c : catalogue) {
+        const long r = cols->insertrow(0);
+        for (int i = 0; i < 3; ++i)
+            cols->setitem(r, i + 1, Value::string(c[i]));
+    }
+    QList<long> focusRows;
+    QObject::connect(dw, &DataWindow::rowfocuschanged, dw, [&](long row) { focusRows << row; });
+    QStringList calls;
+    dw->itemchanged = [&](long row, const QString& column, const QString& data) {
+        calls << column + QLatin1Char('=') + data;
+        dw->accepttext();
+        if (column == QStringLiteral("colname")) {
+            const long found = cols->find(QStringLiteral("col_name = '%1'").arg(data), 1, cols->rowcount());
+            dw->setitem(row, QStringLiteral("coltype"), cols->getitemstring(found, QStringLiteral("col_type")));
+            dw->modify(QStringLiteral("eq.Values='等于\t等于/大于\t大于'"));
+            dw->setcolumn(QStringLiteral("eq"));
+        } else if (column == QStringLiteral("coldata")) {
+            dw->setcolumn(QStringLiteral("logic"));
+        } else if (column == QStringLiteral("logic") && row == dw->rowcount()) {
+            dw->scrolltorow(dw->insertrow(0));
+            dw->setcolumn(QStringLiteral("colname"));
+        }
+        return 0;
+    };
+    dw->insertrow(0);
+    ASSERT_EQ(dw->getcolumnname(), QStringLiteral("colname"));
+
+    auto* colname = qobject_cast<QComboBox*>(dw->editorWidget(QStringLiteral("colname")));
+    ASSERT_TRUE(colname);
+    pick(colname, 1);
+    EXPECT_EQ(dw->getitemstring(1, QStringLiteral("colname")).toString(), QStringLiteral("age"));
+    EXPECT_EQ(dw->getitemstring(1, QStringLiteral("coltype")).toString(), QStringLiteral("long"));
+    EXPECT_EQ(dw->tableView()->model()->index(0, 0).data().toString(), QStringLiteral("工龄"));
+    ASSERT_EQ(dw->getcolumnname(), QStringLiteral("eq"));
+
+    // The operator list is the one just set; the stored operator stays.
+    auto* eq = qobject_cast<QComboBox*>(dw->editorWidget(QStringLiteral("eq")));
+    ASSERT_TRUE(eq);
+    eq->showPopup();
+    EXPECT_EQ(eq->itemText(1), QStringLiteral("大于"));
+    eq->hidePopup();
+    EXPECT_EQ(dw->getitemstring(1, QStringLiteral("eq")).toString(), QStringLiteral("等于"));
+
+    dw->setcolumn(QStringLiteral("coldata"));
+    QLineEdit* typed = lineEditOf(dw, QStringLiteral("coldata"));
+    ASSERT_TRUE(typed);
+    typeText(typed, QStringLiteral("30"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_EQ(dw->getitemstring(1, QStringLiteral("coldata")).toString(), QStringLiteral("30"));
+    ASSERT_EQ(dw->getcolumnname(), QStringLiteral("logic"));
+
+    auto* logic = qobject_cast<QComboBox*>(dw->editorWidget(QStringLiteral("logic")));
+    ASSERT_TRUE(logic);
+    pick(logic, 0);
+    EXPECT_EQ(dw->getitemstring(1, QStringLiteral("logic")).toString(), QStringLiteral(" And "));
+    EXPECT_EQ(dw->rowcount(), 2);
+    EXPECT_EQ(dw->getrow(), 2);
+    EXPECT_EQ(dw->getcolumnname(), QStringLiteral("colname"));
+    EXPECT_EQ(dw->getitemstring(2, QStringLiteral("eq")).toString(), QStringLiteral("等于"));
+    EXPECT_EQ(focusRows, (QList<long>{1, 2}));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("colname=age"), QStringLiteral("coldata=30"),
+                                  QStringLiteral("logic= And ")}));
+}
+
+} // namespace
+} // namespace kelo::test

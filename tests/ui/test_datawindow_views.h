@@ -78,6 +78,39 @@ inline const char* const kFormView = R"json({
   ]
 })json";
 
+// Condition rows as a filter dialog builds them: every choice moves the cursor on.
+inline const char* const kConditionView = R"json({
+  "name": "t_cond", "style": "tabular",
+  "bands": { "header": 0, "detail": 88, "summary": 0, "footer": 0 },
+  "columns": [
+    { "name": "colname", "type": "char(30)", "x": 9, "y": 8, "width": 581, "height": 68, "taborder": 10,
+      "edit": { "style": "dddw", "view": "t_cols", "displaycolumn": "col_label", "datacolumn": "col_name",
+                "percentwidth": 100, "lines": 10 } },
+    { "name": "coltype", "type": "char(10)", "visible": false },
+    { "name": "eq", "type": "char(10)", "x": 613, "y": 8, "width": 297, "height": 68, "taborder": 20,
+      "initial": "等于", "edit": { "style": "ddlb", "values": [ ["等于", "等于"], ["小于", "小于"] ] } },
+    { "name": "coldata", "type": "char(50)", "x": 933, "y": 8, "width": 741, "height": 68, "taborder": 30,
+      "edit": { "style": "dddw", "view": "t_vals", "displaycolumn": "col_data", "datacolumn": "col_data",
+                "allowedit": true } },
+    { "name": "logic", "type": "char(5)", "x": 1696, "y": 8, "width": 165, "height": 68, "taborder": 40,
+      "edit": { "style": "ddlb", "values": [ ["且", " And "], ["或", "  Or "] ] } }
+  ]
+})json";
+
+inline const char* const kColumnsView = R"json({
+  "name": "t_cols", "style": "tabular", "bands": { "detail": 72 },
+  "columns": [
+    { "name": "col_label", "type": "char(30)", "x": 9, "y": 4, "width": 485, "height": 64 },
+    { "name": "col_name", "type": "char(30)", "visible": false },
+    { "name": "col_type", "type": "char(10)", "visible": false }
+  ]
+})json";
+
+inline const char* const kValuesView = R"json({
+  "name": "t_vals", "style": "tabular", "bands": { "detail": 76 },
+  "columns": [ { "name": "col_data", "type": "char(50)", "x": 9, "y": 4, "width": 649, "height": 68 } ]
+})json";
+
 // Types `text` into `w` one key at a time, as a keyboard (or input method) would.
 inline void typeText(QWidget* w, const QString& text)
 {
@@ -107,6 +140,9 @@ protected:
             {QStringLiteral("t_user"), QByteArray(kUserView)},
             {QStringLiteral("t_login"), QByteArray(kLoginView)},
             {QStringLiteral("t_form"), QByteArray(kFormView)},
+            {QStringLiteral("t_cond"), QByteArray(kConditionView)},
+            {QStringLiteral("t_cols"), QByteArray(kColumnsView)},
+            {QStringLiteral("t_vals"), QByteArray(kValuesView)},
         };
         for (const auto& [name, json] : views) {
             const ViewLoadResult r = parseView(json, name + QStringLiteral(".json"));
