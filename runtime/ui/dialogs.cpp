@@ -25,6 +25,20 @@ QList<QMessageBox::StandardButton> buttonList(Buttons b)
     return {QMessageBox::Ok};
 }
 
+QString buttonText(QMessageBox::StandardButton b)
+{
+    switch (b) {
+    case QMessageBox::Ok: return QStringLiteral("确定");
+    case QMessageBox::Cancel: return QStringLiteral("取消");
+    case QMessageBox::Yes: return QStringLiteral("是");
+    case QMessageBox::No: return QStringLiteral("否");
+    case QMessageBox::Retry: return QStringLiteral("重试");
+    case QMessageBox::Abort: return QStringLiteral("中止");
+    case QMessageBox::Ignore: return QStringLiteral("忽略");
+    default: return QString();
+    }
+}
+
 QMessageBox::Icon qtIcon(Icon i)
 {
     switch (i) {
@@ -71,8 +85,11 @@ public:
         QPointer<QMessageBox> box = new QMessageBox(qtIcon(icon), title, text, QMessageBox::NoButton, dialogParent());
         const auto list = buttonList(buttons);
         QList<QAbstractButton*> made;
-        for (auto b : list)
-            made << box->addButton(b);
+        for (auto b : list) {
+            QAbstractButton* button = box->addButton(b);
+            button->setText(buttonText(b)); // no Qt translations are installed: name them ourselves
+            made << button;
+        }
         if (defaultButton >= 1 && defaultButton <= made.size())
             box->setDefaultButton(static_cast<QPushButton*>(made[defaultButton - 1]));
         if (list.contains(QMessageBox::Cancel))

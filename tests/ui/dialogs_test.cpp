@@ -91,12 +91,15 @@ TEST(QtDialogs, MessageBoxShowsTitleTextAndPreselectsDefault)
         Buttons buttons;
         int defaultButton;
         QMessageBox::StandardButton expected;
-    } cases[] = {
-        {Buttons::YesNo, 2, QMessageBox::No}, {Buttons::YesNo, 1, QMessageBox::Yes}, {Buttons::OK, 1, QMessageBox::Ok}};
+        QStringList captions;
+    } cases[] = {{Buttons::YesNo, 2, QMessageBox::No, {"是", "否"}},
+                 {Buttons::YesNo, 1, QMessageBox::Yes, {"是", "否"}},
+                 {Buttons::OK, 1, QMessageBox::Ok, {"确定"}}};
     for (const Case& c : cases) {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         bool defaultOk = false;
+        QStringList captions;
         whenModal([&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             ASSERT_NE(box, nullptr);
@@ -104,6 +107,8 @@ TEST(QtDialogs, MessageBoxShowsTitleTextAndPreselectsDefault)
             text = box->text();
             icon = box->icon();
             defaultOk = box->defaultButton() == box->button(c.expected);
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text();
             box->defaultButton()->click();
         });
         const int rc = dialogs().messagebox("提示", "数据库不存在", Icon::Exclamation, c.buttons, c.defaultButton);
@@ -112,6 +117,10 @@ TEST(QtDialogs, MessageBoxShowsTitleTextAndPreselectsDefault)
         EXPECT_EQ(text, "数据库不存在");
         EXPECT_EQ(icon, QMessageBox::Warning);
         EXPECT_TRUE(defaultOk);
+        captions.sort();
+        QStringList expected = c.captions;
+        expected.sort();
+        EXPECT_EQ(captions, expected);
     }
 }
 
