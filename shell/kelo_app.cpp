@@ -63,14 +63,14 @@ void KeloApp::open()
     // Every value is written at every start; a failed write only shows in the connect.
     RegistryStore registry;
     const QString sources = QString::fromUtf16(kOdbcSourcesKey);
-    const QString kelo = QString::fromUtf16(kOdbcKeloKey);
+    const QString source = QString::fromUtf16(kOdbcKeloKey);
     registry.registrySet(sources, QStringLiteral("kelo"), QStringLiteral("Adaptive Server Anywhere 8.0"));
-    registry.registrySet(kelo, QStringLiteral("Driver"), ls_driver);
-    registry.registrySet(kelo, QStringLiteral("Uid"), QStringLiteral("dba"));
-    registry.registrySet(kelo, QStringLiteral("PWD"), Settings::load().databasePassword);
-    registry.registrySet(kelo, QStringLiteral("start"), ls_start);
-    registry.registrySet(kelo, QStringLiteral("DatabaseFile"), ls_dbfile);
-    registry.registrySet(kelo, QStringLiteral("Debug"), QStringLiteral("no"));
+    registry.registrySet(source, QStringLiteral("Driver"), ls_driver);
+    registry.registrySet(source, QStringLiteral("Uid"), QStringLiteral("dba"));
+    registry.registrySet(source, QStringLiteral("PWD"), Settings::load().databasePassword);
+    registry.registrySet(source, QStringLiteral("start"), ls_start);
+    registry.registrySet(source, QStringLiteral("DatabaseFile"), ls_dbfile);
+    registry.registrySet(source, QStringLiteral("Debug"), QStringLiteral("no"));
 
     need(sqlca)->dbms = QStringLiteral("ODBC");
     sqlca->autocommit = false;
