@@ -316,43 +316,9 @@ struct SortKey {
     bool descending = false;
 };
 
-// Splits at commas outside quotes and parentheses.
-QStringList splitTopLevel(const QString& text, QChar sep)
-{
-    QStringList parts;
-    QString cur;
-    int depth = 0;
-    QChar quote;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == QLatin1Char('~') && i + 1 < text.size())
-                cur += text[++i];
-            else if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-            quote = c;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (c == sep && depth == 0) {
-            parts << cur;
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    parts << cur;
-    return parts;
-}
-
 bool parseSort(const QString& text, const DataStore::Impl& d, std::vector<SortKey>& keys, QString* error)
 {
-    for (QString part : splitTopLevel(text, QLatin1Char(','))) {
+    for (QString part : splitOutside(text, [](QChar c) { return c == QLatin1Char(','); })) {
         part = part.trimmed();
         if (part.isEmpty())
             continue;
@@ -836,31 +802,33 @@ Value DataStore::getitemdecimal(long row, const QString& column) const
     return dec ? Value::fromDecimal(*dec) : Value();
 }
 
+namespace {
+
+// The item as a date, datetime or time: kept when it is one, converted otherwise,
+// null when the conversion gives nothing valid.
+template <class T> Value temporal(const Value& v, ValueType kind, T (Value::*to)() const, Value (*make)(const T&))
+{
+    if (v.isNull() || v.type() == kind)
+        return v;
+    const T t = (v.*to)();
+    return t.isValid() ? make(t) : Value();
+}
+
+} // namespace
+
 Value DataStore::getitemdate(long row, const QString& column) const
 {
-    const Value v = getitem(row, column);
-    if (v.isNull() || v.type() == ValueType::Date)
-        return v;
-    const QDate dt = v.toDate();
-    return dt.isValid() ? Value::date(dt) : Value();
+    return temporal<QDate>(getitem(row, column), ValueType::Date, &Value::toDate, &Value::date);
 }
 
 Value DataStore::getitemdatetime(long row, const QString& column) const
 {
-    const Value v = getitem(row, column);
-    if (v.isNull() || v.type() == ValueType::DateTime)
-        return v;
-    const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? Value::dateTime(dt) : Value();
+    return temporal<QDateTime>(getitem(row, column), ValueType::DateTime, &Value::toDateTime, &Value::dateTime);
 }
 
 Value DataStore::getitemtime(long row, const QString& column) const
 {
-    const Value v = getitem(row, column);
-    if (v.isNull() || v.type() == ValueType::Time)
-        return v;
-    const QTime t = v.toTime();
-    return t.isValid() ? Value::time(t) : Value();
+    return temporal<QTime>(getitem(row, column), ValueType::Time, &Value::toTime, &Value::time);
 }
 
 Value DataStore::object(const QString& name, long row) const

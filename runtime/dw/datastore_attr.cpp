@@ -3,10 +3,7 @@
 
 namespace kelo {
 
-namespace {
-
-// Splits at blanks outside quotes and parentheses; quotes keep their ~ escapes.
-QStringList splitAttributes(const QString& text)
+QStringList splitOutside(const QString& text, bool (*isSeparator)(QChar))
 {
     QStringList parts;
     QString cur;
@@ -28,19 +25,26 @@ QStringList splitAttributes(const QString& text)
             ++depth;
         } else if (c == QLatin1Char(')')) {
             --depth;
-        } else if ((c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
-                       c == QLatin1Char('\n')) &&
-            depth <= 0) {
-            if (!cur.isEmpty())
+        } else if (depth <= 0 && isSeparator(c)) {
+            if (!cur.trimmed().isEmpty())
                 parts << cur;
             cur.clear();
             continue;
         }
         cur += c;
     }
-    if (!cur.isEmpty())
+    if (!cur.trimmed().isEmpty())
         parts << cur;
     return parts;
+}
+
+namespace {
+
+QStringList splitAttributes(const QString& text)
+{
+    return splitOutside(text, [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    });
 }
 
 // A quoted value without its quotes, ~ escapes resolved; an unquoted one as it

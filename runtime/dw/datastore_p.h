@@ -151,6 +151,8 @@ struct DataStore::Impl : public ExprScope {
     const Row* rowAt(long row, Buffer b = Buffer::Primary) const;
 
     void touched() { lookupValid = false; }
+    // Records a failed database operation here and on the transaction; gives -1.
+    int fail(const QString& text);
     void fillComputed(const Row& r, long number) const;
     const Value& item(const Row& r, int index,
         long number) const; // column or computed
@@ -168,6 +170,10 @@ struct DataStore::Impl : public ExprScope {
     void resetChildren();
     QString lookupIn(const QString& dataColumn, const QString& displayColumn, const Value& data) const;
 };
+
+// Splits at separators outside quotes (with their ~ escapes) and parentheses;
+// blank parts are dropped.
+QStringList splitOutside(const QString& text, bool (*isSeparator)(QChar));
 
 // Normalised text of a value for equality lookups: numbers of any kind alike.
 QString lookupKey(const Value& v);

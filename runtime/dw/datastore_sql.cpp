@@ -176,30 +176,32 @@ private:
 
 } // namespace
 
+int DataStore::Impl::fail(const QString& text)
+{
+    dberror = text;
+    if (trans) {
+        trans->sqlcode = -1;
+        trans->sqlerrtext = text;
+    }
+    return -1;
+}
+
 long DataStore::retrieve(const QList<Value>& args)
 {
     const ViewDefinition* v = d->view();
-    auto fail = [&](const QString& text) -> long {
-        d->dberror = text;
-        if (d->trans) {
-            d->trans->sqlcode = -1;
-            d->trans->sqlerrtext = text;
-        }
-        return -1;
-    };
     if (!v)
-        return fail(QStringLiteral("no dataobject"));
+        return d->fail(QStringLiteral("no dataobject"));
     if (v->external())
-        return fail(QStringLiteral("%1 has no select").arg(v->name));
+        return d->fail(QStringLiteral("%1 has no select").arg(v->name));
     if (!d->trans || !d->trans->connected())
-        return fail(QStringLiteral("not connected"));
+        return d->fail(QStringLiteral("not connected"));
     if (!d->trans->begin())
-        return fail(d->trans->sqlerrtext);
+        return d->fail(d->trans->sqlerrtext);
     sqlite3* db = d->trans->handle();
     sqlite3_stmt* s = nullptr;
     const QByteArray sql = v->select.toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &s, nullptr) != SQLITE_OK)
-        return fail(sqliteError(db));
+        return d->fail(sqliteError(db));
     for (int i = 0; i < v->arguments.size(); ++i) {
         const QByteArray name = QByteArray(":") + v->arguments[i].name.toUtf8();
         const int idx = sqlite3_bind_parameter_index(s, name.constData());
@@ -208,7 +210,7 @@ long DataStore::retrieve(const QList<Value>& args)
     }
     if (sqlite3_column_count(s) < d->ncols) {
         sqlite3_finalize(s);
-        return fail(QStringLiteral("%1: the select gives fewer columns than the view declares").arg(v->name));
+        return d->fail(QStringLiteral("%1: the select gives fewer columns than the view declares").arg(v->name));
     }
     std::vector<Converter> conv(static_cast<size_t>(d->ncols));
     for (int c = 0; c < d->ncols; ++c) {
@@ -245,7 +247,7 @@ long DataStore::retrieve(const QList<Value>& args)
     if (rc != SQLITE_DONE) {
         const QString text = sqliteError(db);
         sqlite3_finalize(s);
-        return fail(text);
+        return d->fail(text);
     }
     sqlite3_finalize(s);
 
@@ -274,16 +276,8 @@ int DataStore::update(bool accept, bool resetflag)
 {
     Q_UNUSED(accept); // the pending edit lives in the control, which accepts it first
     const ViewDefinition* v = d->view();
-    auto fail = [&](const QString& text) -> int {
-        d->dberror = text;
-        if (d->trans) {
-            d->trans->sqlcode = -1;
-            d->trans->sqlerrtext = text;
-        }
-        return -1;
-    };
     if (!v || !v->update)
-        return fail(QStringLiteral("the view is not updatable"));
+        return d->fail(QStringLiteral("the view is not updatable"));
     const UpdateDef& u = *v->update;
 
     std::vector<int> keys, writable;
@@ -307,17 +301,17 @@ int DataStore::update(bool accept, bool resetflag)
         return 1;
     }
     if (keys.empty() && (anyDelete || pending(d->primary) || pending(d->filtered)))
-        return fail(QStringLiteral("%1: no update key").arg(v->name));
+        return d->fail(QStringLiteral("%1: no update key").arg(v->name));
     if (!d->trans || !d->trans->connected())
-        return fail(QStringLiteral("not connected"));
+        return d->fail(QStringLiteral("not connected"));
     if (!d->trans->begin())
-        return fail(d->trans->sqlerrtext);
+        return d->fail(d->trans->sqlerrtext);
 
     sqlite3* db = d->trans->handle();
     // A savepoint makes the whole update one step: on failure nothing of it stays
     // written, so a retry writes the same rows once.
     if (sqlite3_exec(db, "SAVEPOINT kelo_update", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail(sqliteError(db));
+        return d->fail(sqliteError(db));
 
     std::vector<std::pair<Row*, Value>> keysRead; // inserted rows and their key before
     const QString table = quoteId(u.table);
@@ -424,10 +418,10 @@ int DataStore::update(bool accept, bool resetflag)
             row->cache = 0;
         }
         d->touched();
-        return fail(error);
+        return d->fail(error);
     }
     if (sqlite3_exec(db, "RELEASE kelo_update", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail(sqliteError(db));
+        return d->fail(sqliteError(db));
 
     if (resetflag) {
         d->deleted.clear();

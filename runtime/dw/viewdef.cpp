@@ -376,6 +376,22 @@ void readGraph(Reader& r, const QJsonObject& g, const QString& p, GraphDef& gd)
     r.integer(g, p, "overlap", gd.overlap);
 }
 
+// Reads each object of the array `key`; `read` gets the object and its path.
+template <class Read> void readList(Reader& r, const QJsonObject& o, const char* key, Read read)
+{
+    QJsonArray a;
+    if (!r.array(o, QString(), key, a))
+        return;
+    for (int i = 0; i < a.size() && !r.failed(); ++i) {
+        const QString p = QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(i);
+        if (!a[i].isObject()) {
+            r.fail(p, QStringLiteral("expected an object"));
+            return;
+        }
+        read(a[i].toObject(), p);
+    }
+}
+
 // Every name in `names` must be a column of `view`.
 void checkColumnNames(Reader& r, const ViewDefinition& view, const QStringList& names, const QString& path)
 {
@@ -425,71 +441,40 @@ ViewLoadResult parseView(const QByteArray& json, const QString& fileName)
     r.string(o, QString(), "select", view->select);
     r.string(o, QString(), "sort", view->sort);
 
-    QJsonArray a;
-    if (r.array(o, QString(), "arguments", a)) {
-        for (int i = 0; i < a.size(); ++i) {
-            const QString p = QStringLiteral("arguments[%1]").arg(i);
-            if (!a[i].isObject()) {
-                r.fail(p, QStringLiteral("expected an object"));
-                break;
-            }
-            const QJsonObject ao = a[i].toObject();
-            ArgumentDef arg;
-            r.checkKeys(ao, p, {"name", "type"});
-            r.string(ao, p, "name", arg.name, true);
-            r.string(ao, p, "type", arg.type);
-            view->arguments.append(arg);
-        }
-    }
+    readList(r, o, "arguments", [&](const QJsonObject& ao, const QString& p) {
+        ArgumentDef arg;
+        r.checkKeys(ao, p, {"name", "type"});
+        r.string(ao, p, "name", arg.name, true);
+        r.string(ao, p, "type", arg.type);
+        view->arguments.append(arg);
+    });
 
     if (!o.contains(QLatin1String("columns")))
         r.fail(QStringLiteral("columns"), QStringLiteral("missing"));
+    // Columns and computed fields share one name space.
     QSet<QString> names;
-    a = QJsonArray();
-    if (r.array(o, QString(), "columns", a)) {
-        for (int i = 0; i < a.size() && !r.failed(); ++i) {
-            const QString p = QStringLiteral("columns[%1]").arg(i);
-            if (!a[i].isObject()) {
-                r.fail(p, QStringLiteral("expected an object"));
-                break;
-            }
-            ColumnDef col;
-            readColumn(r, a[i].toObject(), p, col);
-            if (!r.failed() && names.contains(col.name.toLower()))
-                r.fail(p + QStringLiteral(".name"), QStringLiteral("duplicate name '%1'").arg(col.name));
-            names.insert(col.name.toLower());
-            view->columns.append(col);
-        }
-    }
-    a = QJsonArray();
-    if (r.array(o, QString(), "computes", a)) {
-        for (int i = 0; i < a.size() && !r.failed(); ++i) {
-            const QString p = QStringLiteral("computes[%1]").arg(i);
-            if (!a[i].isObject()) {
-                r.fail(p, QStringLiteral("expected an object"));
-                break;
-            }
-            ComputeDef cd;
-            readCompute(r, a[i].toObject(), p, cd);
-            if (!r.failed() && names.contains(cd.name.toLower()))
-                r.fail(p + QStringLiteral(".name"), QStringLiteral("duplicate name '%1'").arg(cd.name));
-            names.insert(cd.name.toLower());
-            view->computes.append(cd);
-        }
-    }
-    a = QJsonArray();
-    if (r.array(o, QString(), "texts", a)) {
-        for (int i = 0; i < a.size() && !r.failed(); ++i) {
-            const QString p = QStringLiteral("texts[%1]").arg(i);
-            if (!a[i].isObject()) {
-                r.fail(p, QStringLiteral("expected an object"));
-                break;
-            }
-            TextDef td;
-            readText(r, a[i].toObject(), p, td);
-            view->texts.append(td);
-        }
-    }
+    auto unique = [&](const QString& name, const QString& p) {
+        if (!r.failed() && names.contains(name.toLower()))
+            r.fail(p + QStringLiteral(".name"), QStringLiteral("duplicate name '%1'").arg(name));
+        names.insert(name.toLower());
+    };
+    readList(r, o, "columns", [&](const QJsonObject& co, const QString& p) {
+        ColumnDef col;
+        readColumn(r, co, p, col);
+        unique(col.name, p);
+        view->columns.append(col);
+    });
+    readList(r, o, "computes", [&](const QJsonObject& co, const QString& p) {
+        ComputeDef cd;
+        readCompute(r, co, p, cd);
+        unique(cd.name, p);
+        view->computes.append(cd);
+    });
+    readList(r, o, "texts", [&](const QJsonObject& to, const QString& p) {
+        TextDef td;
+        readText(r, to, p, td);
+        view->texts.append(td);
+    });
 
     QJsonObject u;
     if (r.object(o, QString(), "update", u)) {
