@@ -525,11 +525,23 @@ int Window::openWindow(Window* frame, std::function<void()> clearRef)
     app.windowOpened(this);
 
     const int generation = app.generation();
-    runHandler([this] { onOpen(); });
-    if (closed_ || app.generation() != generation) {
-        endHandler();
+    ModalResult result;
+    if (modal)
+        modalResult_ = &result;
+    // Called on every way out once the window may have closed: only locals from here on.
+    auto finish = [&] {
+        if (app.generation() != generation) {
+            endHandler(); // restart or halt ran meanwhile: the opener's handler ends too
+            return 1;
+        }
+        if (modal)
+            app.message().string_parm = result.returned ? result.text : QString();
         return 1;
-    }
+    };
+
+    runHandler([this] { onOpen(); });
+    if (closed_ || app.generation() != generation)
+        return finish();
 
     // Show: the first resize comes here.
     shown_ = true;
@@ -547,32 +559,22 @@ int Window::openWindow(Window* frame, std::function<void()> clearRef)
         resize(design_.width(), design_.height()); // the decoration is known now: outer size as designed
     sendResize();
     if (closed_)
-        return 1;
+        return finish();
     if (sub_)
         frame_->keepBackgroundBehind();
     if (!sub_ || isEnabled())
         bringtotop();
     if (closed_)
-        return 1;
+        return finish();
     focusFirstTabStop();
 
     if (modal) {
-        ModalResult result;
-        modalResult_ = &result;
         QEventLoop loop;
         modalLoop_ = &loop;
-        {
-            LoopScope scope;
-            loop.exec(QEventLoop::DialogExec);
-        }
-        // This window is closed now (deleted later); only locals from here on.
-        if (app.generation() != generation) {
-            endHandler();
-            return 1;
-        }
-        app.message().string_parm = result.returned ? result.text : QString();
+        LoopScope scope;
+        loop.exec(QEventLoop::DialogExec);
     }
-    return 1;
+    return finish();
 }
 
 void Window::maximizeWithoutWindowManager()

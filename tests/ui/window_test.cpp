@@ -321,3 +321,17 @@ TEST_F(WindowTest, ComingBackToTheFrameActivatesItsActiveSheet)
     QApplication::setActiveWindow(w_frame);
     EXPECT_EQ(a->c.activate, before + 1);
 }
+
+TEST_F(WindowTest, WindowClosingItselfInOpenReturnsAtOnce)
+{
+    bool openerGoesOn = false;
+    Dialog::whenOpenNext = [] { w_dlg->closewithreturn("早退"); };
+    runHandler([&] {
+        EXPECT_EQ(open(w_dlg), 1);
+        openerGoesOn = true;
+    });
+    Dialog::whenOpenNext = nullptr;
+    EXPECT_TRUE(openerGoesOn);
+    EXPECT_EQ(w_dlg, nullptr);
+    EXPECT_EQ(message().string_parm, "早退");
+}
