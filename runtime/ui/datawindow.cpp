@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace kelo {
 
@@ -281,13 +282,14 @@ void DataWindow::clearPresentation()
     cellEditors_.clear();
     formEditors_.clear();
     formComputes_.clear();
-    delete table_;
-    table_ = nullptr;
-    delete model_;
-    model_ = nullptr;
-    delete scroll_;
-    scroll_ = nullptr;
+    // Forgotten first: the widgets send events while they are being destroyed.
+    QTableView* table = std::exchange(table_, nullptr);
+    DataWindowModel* model = std::exchange(model_, nullptr);
+    QScrollArea* scroll = std::exchange(scroll_, nullptr);
     form_ = nullptr;
+    delete table;
+    delete model;
+    delete scroll;
 }
 
 void DataWindow::rebuild()
