@@ -188,11 +188,18 @@ QString DataStore::Impl::lookupText(const Row& r, int column) const
     switch (c.edit.style) {
     case EditStyle::DropDownList:
     case EditStyle::RadioButtons: {
-        const QString key = lookupKey(v);
-        for (const CodeItem& ci : c.edit.values)
-            if (ci.data == key || ci.data == v.toString())
+        // A number column's code table data count by value: "04" is the data of 4.
+        const QString text = v.toString();
+        for (const CodeItem& ci : c.edit.values) {
+            if (ci.data == text)
                 return ci.display;
-        return v.toString();
+            if (c.type.isNumeric() && v.isNumber()) {
+                const std::optional<Value> data = c.type.fromEditText(ci.data);
+                if (data && !data->isNull() && compare(*data, v) == 0)
+                    return ci.display;
+            }
+        }
+        return text;
     }
     case EditStyle::DropDownDW: {
         DataStore* ch = const_cast<Impl*>(this)->child(column, true);

@@ -14,7 +14,8 @@ const char* const kSmallView = R"j({
     { "name": "dept", "type": "long", "edit": { "style": "dddw", "view": "t_yg", "displaycolumn": "员工姓名", "datacolumn": "id" } },
     { "name": "pay", "type": "decimal(2)", "format": "0.00", "visible": false },
     { "name": "ok", "type": "long", "edit": { "style": "checkbox", "on": "1", "off": "0" } },
-    { "name": "grp", "type": "char(1)", "edit": { "style": "radiobuttons", "values": [["A", "a"]] } }
+    { "name": "grp", "type": "char(1)", "edit": { "style": "radiobuttons", "values": [["A", "a"]] } },
+    { "name": "mon", "type": "long", "edit": { "style": "ddlb", "values": [["01", "01"], ["04", "04"]] } }
   ],
   "computes": [ { "name": "twice", "expression": "pay * 2", "format": "0.0" } ],
   "texts": [ { "name": "code_t", "text": "编号:" }, { "name": "sex_t", "text": "性别", "tag": "Sex" } ]
@@ -37,8 +38,9 @@ TEST_F(Attributes, DescribeAnswersEveryPath)
     const Case cases[] = {
         {"#1.Name", QStringLiteral("code")},
         {"#2.name", QStringLiteral("sex")},
-        {"#7.Name", QStringLiteral("!")},
-        {"datawindow.column.count", QStringLiteral("6")},
+        {"#7.Name", QStringLiteral("mon")},
+        {"#8.Name", QStringLiteral("!")},
+        {"datawindow.column.count", QStringLiteral("7")},
         {"code.Tag", QStringLiteral("y")},
         {"sex.Tag", QStringLiteral("?")},
         {"code.Coltype", QStringLiteral("char(20)")},
@@ -131,7 +133,9 @@ TEST_F(Attributes, DisplayTextUsesCodeTablesAndFormats)
     EXPECT_EQ(ds.lookupdisplay(r, 2), QStringLiteral("女"));
     EXPECT_EQ(ds.displayText(r, 4), QStringLiteral("12.50"));
     EXPECT_EQ(ds.displayText(r, 6), QStringLiteral("A"));
-    EXPECT_EQ(ds.displayText(r, 7), QStringLiteral("25.0")); // the computed field
+    EXPECT_EQ(ds.displayText(r, 8), QStringLiteral("25.0")); // the computed field
+    ds.setitem(r, QStringLiteral("mon"), Value::fromLong(4)); // a number's data "04" is 4
+    EXPECT_EQ(ds.displayText(r, 7), QStringLiteral("04"));
     ds.setitem(r, QStringLiteral("sex"), Value::string(QStringLiteral("X")));
     EXPECT_EQ(ds.displayText(r, 2), QStringLiteral("X"));
     EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('lookupdisplay(grp)', 1)")), QStringLiteral("A"));
