@@ -354,7 +354,7 @@ void Window::keepBackgroundBehind()
 void Window::sheetActivated(QMdiSubWindow* sub)
 {
     keepBackgroundBehind();
-    if (!sub)
+    if (!sub || closing_)
         return;
     if (isBackground(sub)) {
         // The background never becomes active: hand activation to the topmost real sheet.
@@ -690,6 +690,8 @@ void Window::finishClose()
         return;
     // Hand activation back: to the frame's topmost remaining sheet, else to the window that
     // was active when this one opened, else to the frame.
+    if (frame && frame->closing_)
+        return; // the frame is going with all its sheets
     if (frame && frame->isOpen()) {
         QMdiSubWindow* best = nullptr;
         for (QMdiSubWindow* s : frame->mdi_->subWindowList(QMdiArea::StackingOrder))

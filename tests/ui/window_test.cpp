@@ -156,8 +156,15 @@ TEST_F(WindowTest, SheetOpensAtDesignedPlaceAndSizeAndActivatesWhenOpenedAgain)
     EXPECT_EQ(w_frame->activeSheet(), a);
     EXPECT_EQ(w_frame->sheets().size(), 2);
 
-    // Closing the frame closes its sheets.
+    // Closing the frame closes its sheets, without activating one on the way.
+    SheetB* b = w_b;
+    opensheet(w_b, w_frame); // the sheet closed first is the active one
+    const int aActivations = a->c.activate, bActivations = b->c.activate;
     EXPECT_EQ(w_frame->close(), 1);
+    EXPECT_EQ(a->c.close, 1);
+    EXPECT_EQ(b->c.close, 1);
+    EXPECT_EQ(a->c.activate, aActivations);
+    EXPECT_EQ(b->c.activate, bActivations);
     EXPECT_EQ(w_a, nullptr);
     EXPECT_EQ(w_b, nullptr);
     flush();
