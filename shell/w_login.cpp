@@ -9,7 +9,6 @@
 #include "ui/datawindow.h"
 #include "ui/dialogs.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
 
@@ -55,10 +54,7 @@ w_login::w_login()
     dw_1->setdataobject(QStringLiteral("dw_login"));
     dw_1->setBorder(false);
     // The control has no scroll bars: the form's lower edge is simply cut off.
-    for (QAbstractScrollArea* area : dw_1->findChildren<QAbstractScrollArea*>()) {
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
+    dw_1->setScrollBars(false, false);
     dw_1->setUnitGeometry(119, 296, 1143, 224);
     setTaborder(dw_1, 20);
     dw_1->itemchanged
