@@ -625,6 +625,7 @@ void Window::forceClose()
 {
     if (closed_)
         return;
+    closing_ = true;
     if (mdi_)
         for (Window* s : sheets())
             s->forceClose();
