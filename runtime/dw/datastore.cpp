@@ -25,6 +25,8 @@ public:
     }
     Value value(int index) const override
     {
+        if (r_ && index >= 0 && index < d_->ncols) // the common case: a column
+            return r_->items[static_cast<size_t>(index)];
         if (!r_ || index < 0 || index >= d_->width())
             return Value();
         return d_->item(*r_, index, n_);
