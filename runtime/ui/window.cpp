@@ -219,7 +219,10 @@ int Window::resize(int width, int height)
     }
     QSize px(units::toPixelsX(width), units::toPixelsY(height));
     if (sub_) {
-        sub_->resize(px);
+        if (sub_->minimumSize() == sub_->maximumSize())
+            sub_->setFixedSize(px);
+        else
+            sub_->resize(px);
     } else {
         // The designed size is the outer one; take the decoration off for the client area.
         const QSize deco = frameGeometry().size() - size();
@@ -503,8 +506,17 @@ int Window::openWindow(Window* frame, std::function<void()> clearRef)
         applyFlags();
         if (!isEnabled())
             sub_->setEnabled(false);
-        sub_->move(units::toPixelsX(design_.x()), units::toPixelsY(design_.y()));
-        sub_->resize(units::toPixels(design_.size()));
+        const QSize px = units::toPixels(design_.size());
+        sub_->resize(px);
+        if (!resizable_)
+            sub_->setFixedSize(px);
+        QPoint pos = units::toPixels(design_.topLeft());
+        if (centered_) {
+            // Centred in the frame's client area, the title bar never above its top.
+            const QSize area = frame_->mdi_->size();
+            pos = QPoint(qMax(0, (area.width() - px.width()) / 2), qMax(0, (area.height() - px.height()) / 2));
+        }
+        sub_->move(pos);
     } else {
         applyFlags();
         QWidget::resize(units::toPixels(design_.size()));

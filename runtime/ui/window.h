@@ -76,7 +76,8 @@ public:
     // The state the window opens in; after opening it changes the window's state.
     void setWindowstate(WindowState s);
     WindowState windowstate() const;
-    // Centred on the screen when it opens (replaces the designed x and y).
+    // Centred when it opens (replaces the designed x and y): on the screen, or a sheet in its
+    // frame's client area (never above or left of it).
     void setCentered(bool on) { centered_ = on; }
 
     // ---- events: override; each runs as a handler (handler.h) ----

@@ -60,6 +60,15 @@ public:
 };
 class SheetA : public Probe
 {
+public:
+    static inline bool nextCentred = false;
+    SheetA()
+    {
+        if (nextCentred) {
+            setCentered(true);
+            setResizable(false);
+        }
+    }
 };
 class SheetB : public Probe
 {
@@ -341,4 +350,19 @@ TEST_F(WindowTest, WindowClosingItselfInOpenReturnsAtOnce)
     EXPECT_TRUE(openerGoesOn);
     EXPECT_EQ(w_dlg, nullptr);
     EXPECT_EQ(message().string_parm, "早退");
+}
+
+TEST_F(WindowTest, CentredFixedSheetSitsInTheMiddleOfTheClientArea)
+{
+    ASSERT_EQ(open(w_frame), 1);
+    SheetA::nextCentred = true;
+    ASSERT_EQ(opensheet(w_a, w_frame), 1);
+    SheetA::nextCentred = false;
+    const QSize area = w_frame->mdiArea()->size();
+    const QRect g = w_a->subWindow()->geometry();
+    EXPECT_EQ(g.size(), units::toPixels(QSize(1200, 800)));
+    EXPECT_EQ(g.topLeft(), QPoint(qMax(0, (area.width() - g.width()) / 2), qMax(0, (area.height() - g.height()) / 2)));
+    EXPECT_EQ(w_a->subWindow()->minimumSize(), w_a->subWindow()->maximumSize());
+    w_a->resize(600, 400);
+    EXPECT_EQ(w_a->subWindow()->size(), units::toPixels(QSize(600, 400)));
 }
