@@ -209,3 +209,38 @@ TEST_F(Store, FindSearchesBothWaysAndRefusesBadText)
     EXPECT_EQ(ds.find(QStringLiteral("年 = 1999"), 1, n), 0);
     EXPECT_LT(ds.find(QStringLiteral("年 = ("), 1, n), 0);
 }
+
+TEST_F(Store, CurrentRowSelectionAndOriginalValues)
+{
+    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 5);
+    const long n = ds.rowcount();
+    EXPECT_EQ(ds.setrow(3), 1);
+    EXPECT_EQ(ds.setrow(n + 1), -1);
+    EXPECT_EQ(ds.getrow(), 3);
+    ds.deleterow(1); // rows above the current one move it up
+    EXPECT_EQ(ds.getrow(), 2);
+    EXPECT_EQ(ds.scrolltorow(n + 10), 1);
+    EXPECT_EQ(ds.getrow(), ds.rowcount());
+
+    ds.selectrow(2, true);
+    ds.selectrow(4, true);
+    EXPECT_EQ(ds.getselectedrow(0), 2);
+    EXPECT_EQ(ds.getselectedrow(2), 4);
+    ds.selectrow(0, false);
+    EXPECT_EQ(ds.getselectedrow(0), 0);
+
+    const Value before = ds.getitem(1, QStringLiteral("迟到"));
+    ds.setitem(1, QStringLiteral("迟到"), Value::fromLong(before.toLong() + 7));
+    EXPECT_EQ(ds.getitem(1, QStringLiteral("迟到"), Buffer::Primary, true), before);
+    EXPECT_TRUE(ds.modifiedcount());
+    EXPECT_EQ(ds.setitemstatus(1, 0, Buffer::Primary, ItemStatus::NotModified), 1);
+    EXPECT_EQ(ds.getitemstatus(1, ds.columnIndex(QStringLiteral("迟到"))), ItemStatus::NotModified);
+    EXPECT_FALSE(ds.modifiedcount());
+
+    EXPECT_EQ(ds.rowsdiscard(1, 2, Buffer::Primary), 1);
+    EXPECT_EQ(ds.rowcount(), n - 3);
+    EXPECT_EQ(ds.rowsdiscard(1, ds.rowcount() + 1, Buffer::Primary), -1);
+    EXPECT_EQ(ds.reset(), 1);
+    EXPECT_EQ(ds.rowcount() + ds.filteredcount() + ds.deletedcount(), 0);
+    EXPECT_EQ(ds.getrow(), 0);
+}
