@@ -20,6 +20,21 @@
 //
 // A disabled sheet is a background sheet: it is never activated, clicks on it go nowhere and
 // every other sheet stays above it.
+//
+// Handlers of other widgets' signals (a DataWindow's clicked, a QAction) should run through
+// guarded()/runHandler (handler.h) so that a null-object error, halt or restart ends them.
+//
+//   class w_demo : public Window {
+//   public:
+//       w_demo() {
+//           setDesign(0, 0, 1751, 1852); setTitle("..."); setCentered(true); setResizable(false);
+//           cb_1 = new CommandButton(this); cb_1->place(69, 52, 315, 92); cb_1->setTaborder(10);
+//           cb_1->onClicked = [this] { close(); };
+//       }
+//       void onOpen() override { ... message().number_parm ... }
+//       CommandButton* cb_1;
+//   };
+//   w_demo* w_demo_ref = nullptr;   ...   opensheet(w_demo_ref, w_main);
 #include "application.h"
 #include "handler.h"
 #include "style.h"
