@@ -63,7 +63,32 @@ DataWindow::DataWindow(QWidget* parent) : QFrame(parent), store_(std::make_uniqu
     layout->setSpacing(0);
     setBorder(true);
 
+    connectStore();
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        // The list of one of our drop-downs is a child window of it: still inside.
+        if (!isInside(this, old) || isInside(this, now))
+            return;
+        if (now && !accepting_) {
+            QPointer<DataWindow> self(this);
+            bool keep = false;
+            const int r = acceptPending(&keep);
+            if (!self)
+                return;
+            if (r < 0 && keep)
+                QTimer::singleShot(0, this, [this] { focusEditor(); });
+            else if (FieldEditor* e = currentEditor(); e && form_)
+                e->setEditing(false);
+        }
+        emit losefocus();
+    });
+}
+
+// After the table model, so that the model has taken in a change before the control
+// places its editor for it.
+void DataWindow::connectStore()
+{
     DataStore* s = store_.get();
+    disconnect(s, nullptr, this, nullptr);
     connect(s, &DataStore::rowsReset, this, [this] {
         editRow_ = acceptRow_ = 0;
         editColumn_ = 0;
@@ -92,23 +117,6 @@ DataWindow::DataWindow(QWidget* parent) : QFrame(parent), store_(std::make_uniqu
         if (!dirty_)
             loadEditors();
         placeTableEditor();
-    });
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        // The list of one of our drop-downs is a child window of it: still inside.
-        if (!isInside(this, old) || isInside(this, now))
-            return;
-        if (now && !accepting_) {
-            QPointer<DataWindow> self(this);
-            bool keep = false;
-            const int r = acceptPending(&keep);
-            if (!self)
-                return;
-            if (r < 0 && keep)
-                QTimer::singleShot(0, this, [this] { focusEditor(); });
-            else if (FieldEditor* e = currentEditor(); e && form_)
-                e->setEditing(false);
-        }
-        emit losefocus();
     });
 }
 
@@ -303,6 +311,7 @@ void DataWindow::rebuild()
     else
         buildTable();
     applyScrollBars();
+    connectStore();
     lastRow_ = -1;
     syncFromStore();
 }

@@ -124,6 +124,7 @@ protected:
 
 private:
     void rebuild();
+    void connectStore();
     void buildTable();
     void buildFreeform();
     void clearPresentation();

@@ -209,11 +209,7 @@ TEST_F(DataWindowTest, EnterInThePasswordRaisesItemChanged)
 {
     DataWindow* dw = show(QStringLiteral("t_login"), 1143, 272);
     dw->insertrow(0);
-    QStringList changed;
-    dw->itemchanged = [&](long, const QString& column, const QString& data) {
-        changed << column + QLatin1Char('=') + data;
-        return 0;
-    };
+    record(dw);
     dw->setcolumn(QStringLiteral("pwd"));
     QLineEdit* pwd = lineEditOf(dw, QStringLiteral("pwd"));
     ASSERT_TRUE(pwd);
@@ -232,12 +228,8 @@ TEST_F(DataWindowTest, LeavingTheControlAcceptsTheEdit)
     button->setGeometry(0, dw->height() + 4, 80, 24);
     button->show();
     dw->insertrow(0);
-    QStringList changed;
     QSignalSpy lost(dw, &DataWindow::losefocus);
-    dw->itemchanged = [&](long, const QString& column, const QString& data) {
-        changed << column + QLatin1Char('=') + data;
-        return 0;
-    };
+    record(dw);
     dw->setcolumn(QStringLiteral("pwd"));
     dw->setfocus();
     QLineEdit* pwd = lineEditOf(dw, QStringLiteral("pwd"));
@@ -317,11 +309,7 @@ TEST_F(DataWindowTest, DropDownDataWindowShowsDisplayAndStoresData)
         users->setitem(r, QStringLiteral("id"), Value::fromLong(id));
     }
     dw->insertrow(0);
-    QStringList changed;
-    dw->itemchanged = [&](long, const QString& column, const QString& data) {
-        changed << column + QLatin1Char('=') + data;
-        return 0;
-    };
+    record(dw);
     auto* combo = qobject_cast<QComboBox*>(dw->editorWidget(QStringLiteral("name")));
     ASSERT_TRUE(combo);
     combo->showPopup();
@@ -344,11 +332,7 @@ TEST_F(DataWindowTest, RadioButtonsAndCheckBoxStoreTheirDataAtOnce)
 {
     DataWindow* dw = show(QStringLiteral("t_form"), 1000, 400);
     dw->insertrow(0);
-    QStringList changed;
-    dw->itemchanged = [&](long, const QString& column, const QString& data) {
-        changed << column + QLatin1Char('=') + data;
-        return 0;
-    };
+    record(dw);
     QWidget* radios = dw->editorWidget(QStringLiteral("sex"));
     ASSERT_TRUE(radios);
     const QList<QRadioButton*> buttons = radios->findChildren<QRadioButton*>();
@@ -412,7 +396,7 @@ TEST_F(DataWindowTest, HandlersThatMoveTheCursorFromItemChanged)
     DataStore* cols = dw->getchild(QStringLiteral("colname"));
     ASSERT_TRUE(cols);
     const QList<QStringList> catalogue = {{QStringLiteral("姓名"), QStringLiteral("name"), QStringLiteral("char(20)")},
-                                          {QStringLiteral("工龄"), QStringLiteral("age"), QStringLiteral("long")}};
+        {QStringLiteral("工龄"), QStringLiteral("age"), QStringLiteral("long")}};
     for (const QStringList& c : catalogue) {
         const long r = cols->insertrow(0);
         for (int i = 0; i < 3; ++i)
@@ -472,9 +456,9 @@ TEST_F(DataWindowTest, HandlersThatMoveTheCursorFromItemChanged)
     EXPECT_EQ(dw->getrow(), 2);
     EXPECT_EQ(dw->getcolumnname(), QStringLiteral("colname"));
     EXPECT_EQ(dw->getitemstring(2, QStringLiteral("eq")).toString(), QStringLiteral("等于"));
-    EXPECT_EQ(focusRows, (QList<long>{1, 2}));
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("colname=age"), QStringLiteral("coldata=30"),
-                                  QStringLiteral("logic= And ")}));
+    EXPECT_EQ(focusRows, (QList<long> {1, 2}));
+    EXPECT_EQ(calls,
+        (QStringList {QStringLiteral("colname=age"), QStringLiteral("coldata=30"), QStringLiteral("logic= And ")}));
 }
 
 } // namespace

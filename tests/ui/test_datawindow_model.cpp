@@ -213,6 +213,28 @@ TEST_F(DataWindowTest, TabMovesThroughTheTabOrderAndOnToTheNextRow)
     EXPECT_EQ(focus, (QStringList {QStringLiteral("1:age"), QStringLiteral("1:sex"), QStringLiteral("2:name")}));
 }
 
+TEST_F(DataWindowTest, EditorStandsOnTheCurrentCellAfterEveryChangeOfRows)
+{
+    DataWindow* dw = show(QStringLiteral("t_list"));
+    QTableView* table = dw->tableView();
+    auto editorOnCell = [&](int row, int section) {
+        QWidget* editor = dw->editorWidget(QStringLiteral("name"));
+        return editor && editor->parentWidget()->geometry() == table->visualRect(table->model()->index(row, section));
+    };
+    dw->insertrow(0); // the first row: current, cursor in its first tab stop
+    EXPECT_TRUE(editorOnCell(0, 0));
+    addPeople(dw, {{QStringLiteral("甲"), 1}, {QStringLiteral("乙"), 2}});
+    dw->insertrow(1); // before the current row, which moves down
+    EXPECT_EQ(dw->getrow(), 2);
+    EXPECT_TRUE(editorOnCell(1, 0));
+    dw->deleterow(1);
+    EXPECT_EQ(dw->getrow(), 1);
+    EXPECT_TRUE(editorOnCell(0, 0));
+    dw->setsort(QStringLiteral("age D"));
+    dw->sort();
+    EXPECT_TRUE(editorOnCell(int(dw->getrow()) - 1, 0));
+}
+
 TEST_F(DataWindowTest, RedrawOffSuspendsPainting)
 {
     DataWindow* dw = show(QStringLiteral("t_list"));

@@ -183,6 +183,16 @@ protected:
         }
     }
 
+    // Records every itemchanged as "column=data" in `changed` and accepts it.
+    void record(DataWindow* dw)
+    {
+        dw->itemchanged = [this](long, const QString& column, const QString& data) {
+            changed << column + QLatin1Char('=') + data;
+            return 0;
+        };
+    }
+
+    QStringList changed;
     std::shared_ptr<ScriptedDialogs> scripted = std::make_shared<ScriptedDialogs>();
     std::shared_ptr<Dialogs> previous;
     std::unique_ptr<QWidget> window;
