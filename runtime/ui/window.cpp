@@ -399,25 +399,7 @@ int Window::bringtotop()
 
 void Window::applyFlags()
 {
-    if (sub_) {
-        Qt::WindowFlags f = Qt::SubWindow;
-        if (!titlebar_ && !border_)
-            f |= Qt::FramelessWindowHint;
-        else {
-            f |= Qt::CustomizeWindowHint;
-            if (titlebar_)
-                f |= Qt::WindowTitleHint;
-            if (controlmenu_)
-                f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            if (minbox_)
-                f |= Qt::WindowMinimizeButtonHint;
-            if (maxbox_)
-                f |= Qt::WindowMaximizeButtonHint;
-        }
-        sub_->setWindowFlags(f);
-        return;
-    }
-    Qt::WindowFlags f = kind_ == WindowKind::Response ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags f = sub_ ? Qt::SubWindow : kind_ == WindowKind::Response ? Qt::Dialog : Qt::Window;
     if (!titlebar_ && !border_) {
         f |= Qt::FramelessWindowHint;
     } else {
@@ -431,7 +413,7 @@ void Window::applyFlags()
         if (maxbox_)
             f |= Qt::WindowMaximizeButtonHint;
     }
-    setWindowFlags(f);
+    outer()->setWindowFlags(f);
 }
 
 void Window::applyStacking()
