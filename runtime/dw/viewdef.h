@@ -1,4 +1,5 @@
 #pragma once
+// clang-format off
 // A view definition (a DataWindow object), loaded from a JSON file.
 //
 // File format (one object; unknown keys are refused, so typos surface):
@@ -7,73 +8,64 @@
 //   "style": "tabular" | "grid" | "freeform" | "graph",
 //   "background": "white" | "buttonface" | "#rrggbb" | a colour code number,
 //   "bands": { "header": 76, "detail": 88, "summary": 0, "footer": 0 },
-//   "select": "SELECT ... WHERE a.\"年\" = :ks",   // absent for an external
-//   column set "arguments": [ { "name": "ks", "type": "number" } ], "update": {
-//   "table": "考勤信息", "key": ["id"], "columns": ["工资"] },  // absent: not
-//   updatable "sort": "sfgz D, 员工号 A",              // absent or "": no sort
+//   "select": "SELECT ... WHERE a.\"年\" = :ks",   // absent for an external column set
+//   "arguments": [ { "name": "ks", "type": "number" } ],   // bound by :name
+//   "update": { "table": "考勤信息", "key": ["id"], "columns": ["工资"] },  // absent: not updatable
+//   "sort": "sfgz D, 员工号 A",              // absent or "": no sort
 //   "columns": [                               // in result-set order
 //     { "name": "员工号",                      // the column's name in the view
-//       "dbname": "考勤信息.员工号",           // table.column it comes from
-//       (absent for external) "type": "long",                        // type
-//       text: char(20), long, decimal(2), number ... "x": 9, "y": 8, "width":
-//       384, "height": 72, "alignment": "left" | "right" | "center", "visible":
-//       true, "taborder": 10,       // taborder 0 = not editable by tabbing
+//       "dbname": "考勤信息.员工号",           // table.column it comes from (absent for external)
+//       "type": "long",                        // type text: char(20), long, decimal(2), number ...
+//       "x": 9, "y": 8, "width": 384, "height": 72,
+//       "alignment": "left" | "right" | "center",
+//       "visible": true, "taborder": 10,       // taborder 0 = not editable by tabbing
 //       "format": "[general]",
-//       "initial": "30",                       // initial value text, absent =
-//       null "tag": "y",                            // absent = no tag ("?")
+//       "initial": "30",                       // initial value text, absent = null
+//       "tag": "y",                            // absent = no tag ("?")
 //       "border": "none" | "lowered" | "raised" | "box",
 //       "background": "transparent" | "white" | ...,
 //       "font": { "face": "宋体", "size": 10, "weight": 400 },
 //       "validationmsg": "…",
-//       "edit": { "style": "edit", "limit": 50, "password": false,
-//       "autoselect": true,
+//       "edit": { "style": "edit", "limit": 50, "password": false, "autoselect": true,
 //                 "displayonly": false }
-//             | { "style": "ddlb", "values": [ ["男", "男"], ["女", "女"] ],
-//             "allowedit": false,
+//             | { "style": "ddlb", "values": [ ["男", "男"], ["女", "女"] ], "allowedit": false,
 //                 "limit": 0 }                 // [display, data]
 //             | { "style": "dddw", "view": "d_yg", "displaycolumn": "员工姓名",
-//                 "datacolumn": "id", "percentwidth": 120, "lines": 10,
-//                 "allowedit": false }
-//             | { "style": "radiobuttons", "columns": 2, "values": [ ["男",
-//             "男"], ["女", "女"] ] } | { "style": "checkbox", "text": "…",
-//             "on": "1", "off": "0" }
+//                 "datacolumn": "id", "percentwidth": 120, "lines": 10, "allowedit": false,
+//                 "limit": 0 }
+//             | { "style": "radiobuttons", "columns": 2, "values": [ ["男", "男"], ["女", "女"] ] }
+//             | { "style": "checkbox", "text": "…", "on": "1", "off": "0" }
 //     } ],
-//   "computes": [ { "name": "sfgz", "expression": " 工龄 *10 + 职务工资  *
-//   上班天数  / 30",
-//                   "format": "0.00", "x": .., "y": .., "width": .., "height":
-//                   .., "alignment": "right", "band": "detail", "visible": true
-//                   } ],
-//   "texts": [ { "name": "员工号_t", "text": "员工号", "band": "header", "x":
-//   .., "y": .., "width": ..,
-//                "height": .., "alignment": "center", "border": "raised",
-//                "visible": true, "background": .., "font": { .. }, "tag": "…"
-//                } ],   // tag absent = "?"
+//   "computes": [ { "name": "sfgz", "expression": " 工龄 *10 + 职务工资  *  上班天数  / 30",
+//                   "format": "0.00", "x": .., "y": .., "width": .., "height": .., "alignment": "right",
+//                   "band": "detail", "visible": true, "font": { .. } } ],
+//   "texts": [ { "name": "员工号_t", "text": "员工号", "band": "header", "x": .., "y": .., "width": ..,
+//                "height": .., "alignment": "center", "border": "raised", "visible": true,
+//                "background": .., "font": { .. }, "tag": "…" } ],   // tag absent = "?"
 //   "graph": { "name": "gr_1", "type": 7, "category": "员工信息_员工姓名",
-//              "value": "考勤信息_上班天数", "series": "", "title":
-//              "员工出勤统计", "categoryaxis": "员工姓名", "valueaxis":
-//              "出勤天数", ... }
+//              "value": "考勤信息_上班天数", "series": "", "title": "员工出勤统计",
+//              "categoryaxis": "员工姓名", "valueaxis": "出勤天数",
+//              "titlefont": { .. }, "axisfont": { .. }, "gap": 100, "overlap": 0, ... }
 // }
 // Positions and sizes are layout units.
 //
 // Rules the loader enforces (an error names the file and the field path, e.g.
 // "dw_kqgl.json: columns[3].edit.style: unknown edit style 'xx'"):
-// - every key shown above is optional except "name", "style", "columns[].name"
-// and
-//   "columns[].type", "computes[].name", "computes[].expression",
-//   "texts[].name";
-// - keys not shown above are refused, except inside "graph", where further keys
-// are kept
-//   in GraphDef::extra;
-// - strings are strings, numbers are integers, flags are true/false;
-// "background" may
-//   also be a number;
-// - column and computed field names are unique (case-insensitive) across both
-// lists;
-// - "alignment" is left/right/center, "border" none/lowered/raised/box, "band"
-//   header/detail/summary/footer;
+// - every key shown above is optional except "name", "style", "columns",
+//   "columns[].name", "columns[].type", "computes[].name", "computes[].expression",
+//   "texts[].name" and "update.table";
+// - keys not shown above are refused, except inside "graph", where further keys are
+//   kept as written in GraphDef::extra;
+// - strings are strings, numbers are integers, flags are true/false; "background"
+//   may also be a number;
+// - column and computed field names are unique (case-insensitive) across both lists;
+// - "style" is one of the four above; "type" is a type text ColumnType::parse knows;
+//   "alignment" is left/right/center, "border" none/lowered/raised/box, "band"
+//   header/detail/summary/footer; "edit.style" is one of the five above;
 // - a "dddw" edit needs "view", "displaycolumn" and "datacolumn";
 // - "update.key" and "update.columns" name columns of the view.
 // Computed expressions are checked when a DataStore takes the definition.
+// clang-format on
 #include "core/coltype.h"
 
 #include <QJsonObject>
