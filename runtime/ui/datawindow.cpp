@@ -344,7 +344,8 @@ void DataWindow::buildTable()
     heads->setHighlightSections(false);
     heads->setSectionsClickable(false);
     heads->setMinimumSectionSize(1);
-    heads->setSectionResizeMode(QHeaderView::Interactive);
+    // A grid's columns can be widened by the user; a tabular layout keeps its design.
+    heads->setSectionResizeMode(table_->showGrid() ? QHeaderView::Interactive : QHeaderView::Fixed);
     if (def->headerHeight > 0)
         heads->setFixedHeight(units::toPixelsY(def->headerHeight));
     else
@@ -720,6 +721,7 @@ bool DataWindow::handleEditorKey(FieldEditor* e, QKeyEvent* event)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter: acceptPending(); return true;
+    case Qt::Key_Escape: return true; // the field keeps its text; the window does not close
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         const int step = (key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier)) ? -1 : 1;
