@@ -4,6 +4,7 @@
 #include "db/transaction.h"
 #include "dw/datastore.h"
 #include "dw/viewdef.h"
+#include "expr/expression.h"
 #include "setup.h"
 #include "support/testutil.h"
 
@@ -448,6 +449,28 @@ TEST_F(ViewDatabase, RankingAndWageTableSortTheMonth)
             previous = v;
         }
     }
+}
+
+// The attendance query narrows the list by month and by the name the drop-down shows.
+TEST_F(ViewDatabase, AttendanceListFiltersByShownName)
+{
+    Value name;
+    ASSERT_EQ(
+        sqlca.selectValue(QStringLiteral("SELECT \"员工姓名\" FROM \"员工信息\" ORDER BY \"id\" LIMIT 1"), {}, &name),
+        0);
+    const long expected
+        = count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\" a JOIN \"员工信息\" b ON a.\"员工号\" = b.\"id\" "
+                               "WHERE a.\"年\" = 2011 AND a.\"月\" = 10 AND b.\"员工姓名\" = ?1"),
+            { name });
+    ASSERT_GT(expected, 0);
+    auto kq = open("dw_kqgl");
+    ASSERT_EQ(kq->setfilter(q("string(年)='2011' and string(月) ='10' and lookupdisplay(员工号) = ")
+                  + quoteString(name.toString())),
+        1);
+    kq->filter();
+    EXPECT_EQ(kq->retrieve(), expected);
+    for (long r = 1; r <= kq->rowcount(); ++r)
+        EXPECT_EQ(kq->lookupdisplay(r, kq->columnIndex(q("员工号"))), name.toString());
 }
 
 // The drop-down views show names for the stored ids.
