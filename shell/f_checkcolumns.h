@@ -5,4 +5,4 @@ namespace kelo {
 class DataStore;
 }
 
-bool f_checkcolumns(kelo::DataStore &in_dw);
+bool f_checkcolumns(kelo::DataStore& in_dw);

@@ -5,4 +5,4 @@ namespace kelo {
 class DataStore;
 }
 
-void uf_set_protect(kelo::DataStore &in_dw, int lb);
+void uf_set_protect(kelo::DataStore& in_dw, int lb);
