@@ -40,21 +40,6 @@ FieldEditor* editorOf(QObject* o)
 
 } // namespace
 
-QColor viewColour(const QString& text, const QPalette& palette)
-{
-    if (text.isEmpty() || text.compare(QLatin1String("white"), Qt::CaseInsensitive) == 0)
-        return Qt::white;
-    if (text.compare(QLatin1String("buttonface"), Qt::CaseInsensitive) == 0)
-        return palette.color(QPalette::Button);
-    if (text.startsWith(QLatin1Char('#')))
-        return QColor(text);
-    bool ok = false;
-    const qlonglong code = text.toLongLong(&ok);
-    if (ok) // colour codes hold red in the low byte
-        return QColor(int(code & 0xff), int((code >> 8) & 0xff), int((code >> 16) & 0xff));
-    return Qt::white;
-}
-
 DataWindow::DataWindow(QWidget* parent) : QFrame(parent), store_(std::make_unique<DataStore>())
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -331,7 +316,7 @@ void DataWindow::buildTable()
     table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     QPalette pal = table_->viewport()->palette();
-    pal.setColor(QPalette::Base, viewColour(def->background, pal));
+    pal.setColor(QPalette::Base, colourOf(def->background, pal));
     table_->viewport()->setPalette(pal);
 
     QHeaderView* rows = table_->verticalHeader();

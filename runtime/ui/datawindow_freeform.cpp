@@ -13,8 +13,6 @@
 
 namespace kelo {
 
-QColor viewColour(const QString& text, const QPalette& palette);
-
 namespace {
 
 // Band offsets: header, detail, summary, footer follow one another.
@@ -63,7 +61,7 @@ void DataWindow::buildFreeform()
     form_ = new QWidget;
     form_->setAutoFillBackground(true);
     QPalette pal = form_->palette();
-    pal.setColor(QPalette::Window, viewColour(def->background, pal));
+    pal.setColor(QPalette::Window, colourOf(def->background, pal));
     form_->setPalette(pal);
 
     QRect extent;

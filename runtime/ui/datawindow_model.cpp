@@ -26,6 +26,32 @@ QFont fontOf(const FontDef& def)
     return font;
 }
 
+QColor colourOf(const QString& text, const QPalette& palette)
+{
+    if (text.isEmpty() || text.compare(QLatin1String("white"), Qt::CaseInsensitive) == 0)
+        return Qt::white;
+    if (text.compare(QLatin1String("buttonface"), Qt::CaseInsensitive) == 0)
+        return palette.color(QPalette::Button);
+    if (text.startsWith(QLatin1Char('#')))
+        return QColor(text);
+    bool ok = false;
+    const qlonglong code = text.toLongLong(&ok);
+    if (ok)
+        return QColor(int(code & 0xff), int((code >> 8) & 0xff), int((code >> 16) & 0xff));
+    return Qt::white;
+}
+
+namespace {
+
+QVariant cellBackground(const QString& text)
+{
+    if (text.isEmpty() || text.compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0)
+        return {};
+    return QBrush(colourOf(text, QApplication::palette()));
+}
+
+} // namespace
+
 DataWindowModel::DataWindowModel(DataStore& store, QObject* parent) : QAbstractTableModel(parent), store_(store)
 {
     rebuildColumns();
@@ -53,14 +79,14 @@ void DataWindowModel::rebuildColumns()
         if (!c.visible)
             continue;
         columns_.append({i + 1, -1, c.name, heading(c.name), c.geometry.width, c.geometry.x, alignmentOf(c.alignment),
-            fontOf(c.font)});
+            fontOf(c.font), cellBackground(c.background)});
     }
     for (int i = 0; i < def->computes.size(); ++i) {
         const ComputeDef& c = def->computes[i];
         if (!c.visible || c.band.compare(QLatin1String("detail"), Qt::CaseInsensitive) != 0)
             continue;
-        columns_.append(
-            {0, i, c.name, heading(c.name), c.geometry.width, c.geometry.x, alignmentOf(c.alignment), fontOf(c.font)});
+        columns_.append({0, i, c.name, heading(c.name), c.geometry.width, c.geometry.x, alignmentOf(c.alignment),
+            fontOf(c.font), {}});
     }
     std::stable_sort(
         columns_.begin(), columns_.end(), [](const ShownColumn& a, const ShownColumn& b) { return a.x < b.x; });
@@ -107,7 +133,7 @@ QVariant DataWindowModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
         if (store_.isselected(row))
             return QApplication::palette().brush(QPalette::Highlight);
-        return {};
+        return c.background;
     case Qt::ForegroundRole:
         if (store_.isselected(row))
             return QApplication::palette().brush(QPalette::HighlightedText);

@@ -4,7 +4,9 @@
 #include "dw/datastore.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QFont>
+#include <QPalette>
 
 namespace kelo {
 
@@ -17,6 +19,7 @@ struct ShownColumn {
     int x = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
     QFont font;
+    QVariant background; // a brush, or none for the view's own background
 };
 
 class DataWindowModel : public QAbstractTableModel {
@@ -56,5 +59,7 @@ private:
 // The alignment flags of a view's alignment word.
 Qt::Alignment alignmentOf(const QString& word);
 QFont fontOf(const FontDef& font);
+// A view colour: "white", "buttonface", "#rrggbb" or a colour code (red in the low byte).
+QColor colourOf(const QString& text, const QPalette& palette);
 
 } // namespace kelo
