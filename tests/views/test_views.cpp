@@ -166,6 +166,36 @@ TEST(ViewForms, RequiredItemsAreTagged)
     }
 }
 
+// Heading and label texts that windows show or quote, character for character.
+TEST(ViewForms, HeadingTextsAreExact)
+{
+    const struct {
+        const char* view;
+        const char* object;
+        const char* text;
+    } cases[] = {
+        { "dw_gz_js", "t_1", "实发工资" },
+        { "dw_gz_pm", "t_1", "实发工资" },
+        { "dw_gzb", "t_1", "实发工资" },
+        { "dw_gz_pm", "员工信息_所属职务_t", "员工信息 所属职务" },
+        { "dw_gzb", "考勤信息_年_t", "\r\n年" },
+        { "dw_gzb", "员工信息_工龄_t", " 工龄" },
+        { "dw_gzb", "员工信息_id_t", "\r\nId" },
+        { "dw_yg_add", "员工编号_t", "员工编号:" },
+        { "dw_yg_xg", "所属职务_t", "所属职务:" },
+        { "d_kqdj", "员工号_t", "员工号:" },
+        { "dw_qkgl_xg", "上班天数_t", "上班天数:" },
+        { "dw_login", "name_t", "登陆用户" },
+        { "dw_login", "pwd_t", "登陆密码" },
+        { "dw_kqgl", "id_t", "Id" },
+    };
+    for (const auto& c : cases) {
+        DataStore ds;
+        ASSERT_TRUE(ds.setdataobject(q(c.view))) << c.view;
+        EXPECT_EQ(ds.describe(q(c.object) + QStringLiteral(".text")), q(c.text)) << c.view << " " << c.object;
+    }
+}
+
 // A new row of an entry form holds the initial values and nothing else.
 TEST(ViewForms, NewRowsHoldTheInitialValues)
 {
