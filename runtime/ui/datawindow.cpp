@@ -267,6 +267,7 @@ bool DataWindow::isEditing() const
 
 void DataWindow::clearPresentation()
 {
+    ++generation_;
     editRow_ = acceptRow_ = 0;
     editColumn_ = 0;
     dirty_ = false;
@@ -616,7 +617,7 @@ int DataWindow::acceptPending(bool* keepFocus)
     }
     const QString text = chosen_ ? *chosen_ : e->text();
     chosen_.reset();
-    const ColumnDef& c = def->columns[editColumn_ - 1];
+    const ColumnDef c = def->columns[editColumn_ - 1]; // a copy: the handler may modify the view
     const Value before = store_->getitem(editRow_, editColumn_);
     if (text == before.toString() && (!before.isNull() || text.isEmpty())) {
         dirty_ = false;
@@ -643,10 +644,13 @@ int DataWindow::acceptPending(bool* keepFocus)
     editColumnAccepting_ = editColumn_;
     pendingValue_ = *value;
     storedInCallback_ = false;
+    const int generation = generation_;
     const int answer = itemchanged ? itemchanged(editRow_, c.name, text) : 0;
     if (!self)
         return 1;
     accepting_ = false;
+    if (generation != generation_)
+        return 1; // the handler replaced the view: the edit has no row any more
     const long row = acceptRow_;
     const int column = editColumnAccepting_;
     acceptRow_ = 0;
@@ -659,7 +663,8 @@ int DataWindow::acceptPending(bool* keepFocus)
     if (answer == 2) {
         if (stillHere) {
             dirty_ = false;
-            e->load(row);
+            if (FieldEditor* current = currentEditor())
+                current->load(row);
         }
         return -1;
     }

@@ -171,6 +171,7 @@ private:
     Value pendingValue_;
     std::optional<QString> chosen_; // a value picked from a list or button, being accepted
     bool syncing_ = false;
+    int generation_ = 0; // counts rebuilds of the presentation
 
     long lastRow_ = 0;
     int lastColumn_ = 0;
