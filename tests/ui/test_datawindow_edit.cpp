@@ -47,8 +47,11 @@ TEST_F(DataWindowTest, TextThatIsNotANumberIsRefusedAndStaysInTheEditor)
 {
     DataWindow* dw = show(QStringLiteral("t_list"));
     addPeople(dw, {{QStringLiteral("张三"), 30}, {QStringLiteral("李四"), 40}});
+    QSignalSpy edits(dw, &DataWindow::editchanged);
     QLineEdit* edit = typeInto(dw, 1, kAge, QStringLiteral("abc"));
     ASSERT_TRUE(edit);
+    ASSERT_EQ(edits.count(), 4); // the text deleted, then one per key
+    EXPECT_EQ(edits.last(), (QVariantList{QVariant::fromValue(1L), kAge, QStringLiteral("abc")}));
 
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_EQ(scripted->messages.size(), 1);

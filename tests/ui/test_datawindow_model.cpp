@@ -177,6 +177,11 @@ TEST_F(DataWindowTest, ClickedHandlerThatSelectsHighlightsExactlyTheClickedRow)
     QTest::mouseClick(
         table->viewport(), Qt::LeftButton, {}, QPoint(5, table->visualRect(table->model()->index(4, 0)).bottom() + 20));
     EXPECT_EQ(clicks, (QList<long> {3, 5, 0}));
+    QSignalSpy doubles(dw, &DataWindow::doubleclicked);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 0)).center());
+    ASSERT_EQ(doubles.count(), 1);
+    EXPECT_EQ(doubles[0][2].value<long>(), 2);
+    EXPECT_EQ(doubles[0][3].toString(), QStringLiteral("name"));
     for (long r = 1; r <= 5; ++r)
         EXPECT_EQ(dw->isselected(r), r == 5) << r;
     EXPECT_EQ(dw->getrow(), 5);
