@@ -51,7 +51,7 @@ TEST_F(DataWindowTest, TextThatIsNotANumberIsRefusedAndStaysInTheEditor)
     QLineEdit* edit = typeInto(dw, 1, kAge, QStringLiteral("abc"));
     ASSERT_TRUE(edit);
     ASSERT_EQ(edits.count(), 4); // the text deleted, then one per key
-    EXPECT_EQ(edits.last(), (QVariantList{QVariant::fromValue(1L), kAge, QStringLiteral("abc")}));
+    EXPECT_EQ(edits.last(), (QVariantList {QVariant::fromValue(1L), kAge, QStringLiteral("abc")}));
 
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_EQ(scripted->messages.size(), 1);
@@ -208,20 +208,24 @@ TEST_F(DataWindowTest, PasswordIsMaskedWhileEditingAndShownAsItsFormatOtherwise)
     EXPECT_EQ(pwd->text(), QStringLiteral("*********"));
 }
 
-TEST_F(DataWindowTest, EnterInThePasswordRaisesItemChanged)
+TEST_F(DataWindowTest, EnterOrTabInThePasswordRaisesItemChanged)
 {
-    DataWindow* dw = show(QStringLiteral("t_login"), 1143, 272);
-    dw->insertrow(0);
-    record(dw);
-    dw->setcolumn(QStringLiteral("pwd"));
-    QLineEdit* pwd = lineEditOf(dw, QStringLiteral("pwd"));
-    ASSERT_TRUE(pwd);
-    typeText(pwd, QStringLiteral("s3cret"));
-    QTest::keyClick(pwd, Qt::Key_Return);
-    EXPECT_EQ(changed, QStringList {QStringLiteral("pwd=s3cret")});
-    // Nothing typed since: a second Enter raises nothing.
-    QTest::keyClick(pwd, Qt::Key_Return);
-    EXPECT_EQ(changed.size(), 1);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab}) {
+        DataWindow* dw = show(QStringLiteral("t_login"), 1143, 272);
+        dw->insertrow(0);
+        changed.clear();
+        record(dw);
+        dw->setcolumn(QStringLiteral("pwd"));
+        QLineEdit* pwd = lineEditOf(dw, QStringLiteral("pwd"));
+        ASSERT_TRUE(pwd);
+        typeText(pwd, QStringLiteral("s3cret"));
+        QTest::keyClick(pwd, key);
+        EXPECT_EQ(changed, QStringList {QStringLiteral("pwd=s3cret")}) << key;
+        // The last field of the only row: the cursor stays; nothing typed since, nothing raised.
+        EXPECT_EQ(dw->getcolumnname(), QStringLiteral("pwd"));
+        QTest::keyClick(pwd, key);
+        EXPECT_EQ(changed.size(), 1) << key;
+    }
 }
 
 TEST_F(DataWindowTest, LeavingTheControlAcceptsTheEdit)
