@@ -192,7 +192,7 @@ void FieldEditor::showValue()
             edit_->setText(store_.displayText(row_, column_));
         edit_->setModified(false);
     } else if (combo_) {
-        const int i = value.isNull() && !itemText().isNull() ? -1 : combo_->findData(value);
+        const int i = value.isEmpty() ? -1 : combo_->findData(value);
         combo_->setCurrentIndex(i);
         if (i < 0 && combo_->isEditable())
             combo_->setEditText(value);
