@@ -1,6 +1,7 @@
 #include "datawindow.h"
 
 #include "datawindow_editor.h"
+#include "datawindow_graph.h"
 #include "datawindow_model.h"
 #include "dialogs.h"
 #include "units.h"
@@ -280,10 +281,12 @@ void DataWindow::clearPresentation()
     QTableView* table = std::exchange(table_, nullptr);
     DataWindowModel* model = std::exchange(model_, nullptr);
     QScrollArea* scroll = std::exchange(scroll_, nullptr);
+    GraphView* graph = std::exchange(graph_, nullptr);
     form_ = nullptr;
     delete table;
     delete model;
     delete scroll;
+    delete graph;
 }
 
 void DataWindow::rebuild()
@@ -294,6 +297,8 @@ void DataWindow::rebuild()
         return;
     if (def->style.compare(QLatin1String("freeform"), Qt::CaseInsensitive) == 0)
         buildFreeform();
+    else if (def->style.compare(QLatin1String("graph"), Qt::CaseInsensitive) == 0 && def->graph)
+        buildGraph();
     else
         buildTable();
     applyScrollBars();
@@ -363,6 +368,50 @@ void DataWindow::buildTable()
     connect(model_, &QAbstractItemModel::rowsRemoved, this, place);
     layout()->addWidget(table_);
     setFocusProxy(nullptr);
+}
+
+void DataWindow::buildGraph()
+{
+    graph_ = new GraphView(*store_, this);
+    QPalette pal = graph_->palette();
+    pal.setColor(QPalette::Window, colourOf(store_->definition()->background, pal));
+    graph_->setPalette(pal);
+    connect(graph_, &GraphView::pointerMoved, this, [this](const QPoint& pos) {
+        const QPoint local = graph_->mapTo(this, pos);
+        emit mousemove(unsigned(QGuiApplication::mouseButtons()), units::fromPixelsX(local.x()),
+            units::fromPixelsY(local.y()));
+    });
+    layout()->addWidget(graph_);
+}
+
+GraphView* DataWindow::graphNamed(const QString& name) const
+{
+    const ViewDefinition* def = store_->definition();
+    if (!graph_ || !def || !def->graph || def->graph->name.compare(name, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return graph_;
+}
+
+int DataWindow::objectatpointer(const QString& graph, int& series, int& datapoint) const
+{
+    series = datapoint = 0;
+    GraphView* g = graphNamed(graph);
+    if (!g)
+        return -1;
+    g->objectAt(g->lastPointer(), &series, &datapoint);
+    return datapoint > 0 ? 1 : 0;
+}
+
+QString DataWindow::categoryname(const QString& graph, int category) const
+{
+    GraphView* g = graphNamed(graph);
+    return g ? g->categoryName(category) : QString();
+}
+
+double DataWindow::getdata(const QString& graph, int series, int datapoint) const
+{
+    GraphView* g = graphNamed(graph);
+    return g ? g->value(series, datapoint) : 0;
 }
 
 FieldEditor* DataWindow::cellEditor(int column)

@@ -22,6 +22,7 @@ class QModelIndex;
 namespace kelo {
 
 class DataWindowModel;
+class GraphView;
 class FieldEditor;
 
 class DataWindow : public QFrame {
@@ -82,6 +83,12 @@ public:
         return store_->saveas(path, kind, headings);
     }
 
+    // Graph views: what lies under the pointer (series and data point, 0 for none; result
+    // 1 on a bar, 0 elsewhere, -1 for an unknown graph), a category's text, a point's value.
+    int objectatpointer(const QString& graph, int& series, int& datapoint) const;
+    QString categoryname(const QString& graph, int category) const;
+    double getdata(const QString& graph, int series, int datapoint) const;
+
     // Puts the pending edit into its row: 1 when accepted (or nothing pending), -1 when
     // the text does not fit the column or `itemchanged` refused it.
     int accepttext();
@@ -105,6 +112,7 @@ public:
     // The widgets in use (tests, focus handling).
     QTableView* tableView() const { return table_; }
     QWidget* freeformArea() const;
+    GraphView* graphView() const { return graph_; }
     QWidget* editorWidget(const QString& column) const; // the field's editor, null if none shown
     bool isEditing() const; // an edit is pending (typed, not yet accepted)
 
@@ -116,6 +124,7 @@ signals:
     void losefocus();
     void editchanged(long row, const QString& column, const QString& data);
     void itemaccepted(long row, const QString& column); // after an accepted edit was stored
+    void mousemove(unsigned flags, int xpos, int ypos);  // the pointer moved over a graph (layout units)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -127,6 +136,8 @@ private:
     void connectStore();
     void buildTable();
     void buildFreeform();
+    void buildGraph();
+    GraphView* graphNamed(const QString& name) const;
     void clearPresentation();
     void syncFromStore();
     void placeTableEditor();
@@ -156,6 +167,7 @@ private:
     QTableView* table_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* form_ = nullptr;
+    GraphView* graph_ = nullptr;
     QMap<int, FieldEditor*> cellEditors_; // tabular/grid: per column, shown over the current cell
     QList<FieldEditor*> formEditors_; // freeform: one per visible column
     QList<QPair<int, QWidget*>> formComputes_; // freeform: computed fields (compute index, label)

@@ -111,6 +111,17 @@ inline const char* const kValuesView = R"json({
   "columns": [ { "name": "col_data", "type": "char(50)", "x": 9, "y": 4, "width": 649, "height": 68 } ]
 })json";
 
+inline const char* const kGraphView = R"json({
+  "name": "t_graph", "style": "graph", "background": "white",
+  "bands": { "header": 0, "detail": 0, "summary": 0, "footer": 0 },
+  "columns": [
+    { "name": "days", "type": "long" },
+    { "name": "who", "type": "char(20)" }
+  ],
+  "graph": { "name": "gr_1", "type": 7, "category": "who", "value": "days", "series": "",
+             "title": "出勤", "categoryaxis": "员工姓名", "valueaxis": "出勤天数", "gap": 100 }
+})json";
+
 // Types `text` into `w` one key at a time, as a keyboard (or input method) would.
 inline void typeText(QWidget* w, const QString& text)
 {
@@ -143,6 +154,7 @@ protected:
             {QStringLiteral("t_cond"), QByteArray(kConditionView)},
             {QStringLiteral("t_cols"), QByteArray(kColumnsView)},
             {QStringLiteral("t_vals"), QByteArray(kValuesView)},
+            {QStringLiteral("t_graph"), QByteArray(kGraphView)},
         };
         for (const auto& [name, json] : views) {
             const ViewLoadResult r = parseView(json, name + QStringLiteral(".json"));
