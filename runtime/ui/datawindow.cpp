@@ -378,8 +378,8 @@ void DataWindow::buildGraph()
     graph_->setPalette(pal);
     connect(graph_, &GraphView::pointerMoved, this, [this](const QPoint& pos) {
         const QPoint local = graph_->mapTo(this, pos);
-        emit mousemove(unsigned(QGuiApplication::mouseButtons()), units::fromPixelsX(local.x()),
-            units::fromPixelsY(local.y()));
+        emit mousemove(
+            unsigned(QGuiApplication::mouseButtons()), units::fromPixelsX(local.x()), units::fromPixelsY(local.y()));
     });
     layout()->addWidget(graph_);
 }

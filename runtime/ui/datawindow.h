@@ -124,7 +124,7 @@ signals:
     void losefocus();
     void editchanged(long row, const QString& column, const QString& data);
     void itemaccepted(long row, const QString& column); // after an accepted edit was stored
-    void mousemove(unsigned flags, int xpos, int ypos);  // the pointer moved over a graph (layout units)
+    void mousemove(unsigned flags, int xpos, int ypos); // the pointer moved over a graph (layout units)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -51,9 +51,15 @@ const GraphDef* GraphView::def() const
     return v && v->graph ? &*v->graph : nullptr;
 }
 
-int GraphView::seriesCount() const { return def() ? 1 : 0; }
+int GraphView::seriesCount() const
+{
+    return def() ? 1 : 0;
+}
 
-int GraphView::pointCount() const { return def() ? static_cast<int>(store_.rowcount()) : 0; }
+int GraphView::pointCount() const
+{
+    return def() ? static_cast<int>(store_.rowcount()) : 0;
+}
 
 QString GraphView::categoryName(int category) const
 {
@@ -147,16 +153,16 @@ void GraphView::paintEvent(QPaintEvent*)
         painter.drawRect(bar);
         const double slot = double(l.plot.width()) / pointCount();
         const QRect label(int(l.plot.left() + slot * (p - 1)), l.plot.bottom() + 4, int(slot), fm.height());
-        painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop,
-            fm.elidedText(categoryName(p), Qt::ElideRight, label.width()));
+        painter.drawText(
+            label, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(categoryName(p), Qt::ElideRight, label.width()));
     }
     painter.drawText(QRect(l.plot.left(), height() - fm.height() - 4, l.plot.width(), fm.height()), Qt::AlignCenter,
         g->categoryAxis);
     painter.save();
     painter.translate(fm.height() / 2 + 2, l.plot.center().y());
     painter.rotate(-90);
-    painter.drawText(QRect(-l.plot.height() / 2, -fm.height() / 2, l.plot.height(), fm.height()), Qt::AlignCenter,
-        g->valueAxis);
+    painter.drawText(
+        QRect(-l.plot.height() / 2, -fm.height() / 2, l.plot.height(), fm.height()), Qt::AlignCenter, g->valueAxis);
     painter.restore();
 }
 

@@ -30,8 +30,8 @@ protected:
 
 private:
     struct Layout {
-        QRect plot;        // the area the bars stand in
-        double top = 1;    // the value at the plot's upper edge
+        QRect plot; // the area the bars stand in
+        double top = 1; // the value at the plot's upper edge
         int ticks = 1;
     };
     Layout layout() const;
