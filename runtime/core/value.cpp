@@ -106,6 +106,9 @@ int compareNumbers(const Value& a, const Value& b)
     if (const auto* x = a.get<std::int32_t>())
         if (const auto* y = b.get<std::int32_t>())
             return cmp(*x, *y);
+    if (const auto* x = a.get<double>())
+        if (const auto* y = b.get<double>())
+            return cmp(*x, *y);
     const bool real = a.type() == ValueType::Real || b.type() == ValueType::Real;
     if (real) {
         const double x = a.toReal(), y = b.toReal();

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace kelo {
@@ -368,6 +369,27 @@ bool parseSort(const QString& text, const DataStore::Impl& d, std::vector<SortKe
 
 } // namespace
 
+namespace {
+
+struct PackedKey {
+    static constexpr size_t kSlots = 4;
+    std::uint64_t key[kSlots];
+    unsigned row;
+};
+
+std::uint64_t orderedBits(std::int64_t v)
+{
+    return static_cast<std::uint64_t>(v) ^ (std::uint64_t(1) << 63);
+}
+
+std::uint64_t orderedBits(double v)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v); // -0 sorts as 0
+    return (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+} // namespace
+
 bool DataStore::Impl::applySort(QString* error)
 {
     std::vector<SortKey> keys;
@@ -380,6 +402,7 @@ bool DataStore::Impl::applySort(QString* error)
     // integers with null lowest, anything else by pointer to its value.
     struct KeyColumn {
         std::vector<std::int64_t> ints;
+        std::vector<double> reals;
         std::vector<const Value*> ptrs;
         std::vector<Value> owned;
         bool descending = false;
@@ -424,23 +447,64 @@ bool DataStore::Impl::applySort(QString* error)
                                                      : *v.get<std::int32_t>();
             }
             kc.ptrs.clear();
+            continue;
+        }
+        // Reals (the computed net pay) as plain doubles, null lowest.
+        bool reals = true;
+        for (size_t i = 0; i < n && reals; ++i)
+            reals = kc.ptrs[i]->isNull() || kc.ptrs[i]->type() == ValueType::Real;
+        if (reals) {
+            kc.reals.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                const double* v = kc.ptrs[i]->get<double>();
+                kc.reals[i] = v ? *v : -std::numeric_limits<double>::infinity();
+            }
+            kc.ptrs.clear();
         }
     }
     std::vector<unsigned> idx(n);
-    for (size_t i = 0; i < n; ++i)
-        idx[i] = static_cast<unsigned>(i);
-    std::stable_sort(idx.begin(), idx.end(), [&](unsigned a, unsigned b) {
-        for (const KeyColumn& kc : cols) {
-            int c;
-            if (!kc.ints.empty())
-                c = kc.ints[a] < kc.ints[b] ? -1 : kc.ints[b] < kc.ints[a] ? 1 : 0;
-            else
-                c = compare(*kc.ptrs[a], *kc.ptrs[b]);
-            if (c != 0)
-                return kc.descending ? c > 0 : c < 0;
+    const bool packable = cols.size() <= PackedKey::kSlots
+        && std::all_of(cols.begin(), cols.end(), [](const KeyColumn& kc) { return kc.ptrs.empty(); });
+    if (packable) {
+        // Numbers only: each key as an order-preserving unsigned integer beside its
+        // row number, so the sort walks contiguous memory.
+        const size_t nkeys = cols.size();
+        std::vector<PackedKey> packed(n);
+        for (size_t i = 0; i < n; ++i) {
+            PackedKey& p = packed[i];
+            p.row = static_cast<unsigned>(i);
+            for (size_t k = 0; k < nkeys; ++k) {
+                const KeyColumn& kc = cols[k];
+                const std::uint64_t key = kc.ints.empty() ? orderedBits(kc.reals[i]) : orderedBits(kc.ints[i]);
+                p.key[k] = kc.descending ? ~key : key;
+            }
         }
-        return false;
-    });
+        std::stable_sort(packed.begin(), packed.end(), [nkeys](const PackedKey& a, const PackedKey& b) {
+            for (size_t k = 0; k < nkeys; ++k)
+                if (a.key[k] != b.key[k])
+                    return a.key[k] < b.key[k];
+            return false;
+        });
+        for (size_t i = 0; i < n; ++i)
+            idx[i] = packed[i].row;
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            idx[i] = static_cast<unsigned>(i);
+        std::stable_sort(idx.begin(), idx.end(), [&](unsigned a, unsigned b) {
+            for (const KeyColumn& kc : cols) {
+                int c;
+                if (!kc.ints.empty())
+                    c = kc.ints[a] < kc.ints[b] ? -1 : kc.ints[b] < kc.ints[a] ? 1 : 0;
+                else if (!kc.reals.empty())
+                    c = kc.reals[a] < kc.reals[b] ? -1 : kc.reals[b] < kc.reals[a] ? 1 : 0;
+                else
+                    c = compare(*kc.ptrs[a], *kc.ptrs[b]);
+                if (c != 0)
+                    return kc.descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
     std::vector<Row> sorted;
     sorted.reserve(n);
     for (unsigned i : idx)
