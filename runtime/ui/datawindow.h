@@ -1,6 +1,6 @@
 #pragma once
 // The DataWindow control: a widget over one DataStore that shows its rows (tabular,
-// grid or freeform) and owns the edit in progress. An edit reaches its row only when
+// grid, freeform or a column graph) and owns the edit in progress. An edit reaches its row only when
 // accepted (leaving the field, Enter, accepttext): the text is checked against the
 // column's type, `itemchanged` may refuse it, and only then is it stored.
 #include "dw/datastore.h"
@@ -42,6 +42,8 @@ public:
 
     int settransobject(Transaction* trans) { return store_->settransobject(trans); }
     long retrieve(const QList<Value>& args = {});
+    // Writes the rows (accepting the pending edit first); hides QWidget::update, so a
+    // repaint is QFrame::update().
     int update(bool accept = true, bool resetflag = true);
     long insertrow(long row) { return store_->insertrow(row); }
     int deleterow(long row) { return store_->deleterow(row); }
