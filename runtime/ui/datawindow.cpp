@@ -913,13 +913,16 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
         if (form_ && e->column() == editColumn_)
             e->setEditing(true);
         break;
-    case QEvent::MouseButtonPress:
-        if (form_ && watched == e->input()) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            const QPoint local = static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint());
-            emit clicked(units::fromPixelsX(local.x()), units::fromPixelsY(local.y()), store_->getrow(), e->def().name);
-        }
+    case QEvent::MouseButtonPress: {
+        // A press travels up through the editor's widgets: report it once.
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->timestamp() == lastPress_ || me->button() != Qt::LeftButton)
+            break;
+        lastPress_ = me->timestamp();
+        const QPoint local = static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint());
+        emit clicked(units::fromPixelsX(local.x()), units::fromPixelsY(local.y()), e->row(), e->def().name);
         break;
+    }
     default: break;
     }
     return QFrame::eventFilter(watched, event);

@@ -186,6 +186,7 @@ private:
     std::optional<QString> chosen_; // a value picked from a list or button, being accepted
     bool syncing_ = false;
     int generation_ = 0; // counts rebuilds of the presentation
+    quint64 lastPress_ = 0;
 
     long lastRow_ = 0;
     int lastColumn_ = 0;

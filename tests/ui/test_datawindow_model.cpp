@@ -177,16 +177,24 @@ TEST_F(DataWindowTest, ClickedHandlerThatSelectsHighlightsExactlyTheClickedRow)
     QTest::mouseClick(
         table->viewport(), Qt::LeftButton, {}, QPoint(5, table->visualRect(table->model()->index(4, 0)).bottom() + 20));
     EXPECT_EQ(clicks, (QList<long> {3, 5, 0}));
-    QSignalSpy doubles(dw, &DataWindow::doubleclicked);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 0)).center());
-    ASSERT_EQ(doubles.count(), 1);
-    EXPECT_EQ(doubles[0][2].value<long>(), 2);
-    EXPECT_EQ(doubles[0][3].toString(), QStringLiteral("name"));
+    // The cursor's own field reports its clicks too, once each.
+    dw->modify(QStringLiteral("name.protect=0"));
+    dw->setcolumn(QStringLiteral("name"));
+    QWidget* editor = dw->editorWidget(QStringLiteral("name"));
+    ASSERT_TRUE(editor);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(clicks, (QList<long> {3, 5, 0, 5}));
     for (long r = 1; r <= 5; ++r)
         EXPECT_EQ(dw->isselected(r), r == 5) << r;
     EXPECT_EQ(dw->getrow(), 5);
     EXPECT_TRUE(table->model()->index(4, 0).data(Qt::BackgroundRole).isValid());
     EXPECT_FALSE(table->model()->index(2, 0).data(Qt::BackgroundRole).isValid());
+
+    QSignalSpy doubles(dw, &DataWindow::doubleclicked);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 0)).center());
+    ASSERT_EQ(doubles.count(), 1);
+    EXPECT_EQ(doubles[0][2].value<long>(), 2);
+    EXPECT_EQ(doubles[0][3].toString(), QStringLiteral("name"));
 }
 
 TEST_F(DataWindowTest, RowFocusChangedFollowsTheCurrentRow)
