@@ -40,6 +40,16 @@ QStringList splitOutside(const QString& text, bool (*isSeparator)(QChar))
 
 namespace {
 
+// The element named `name`, reached through non-const access so the list detaches
+// from the definition it was copied from: a change must stay with this store.
+template <class T> T* ownedByName(QList<T>& list, const QString& name)
+{
+    for (T& item : list)
+        if (item.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &item;
+    return nullptr;
+}
+
 QStringList splitAttributes(const QString& text)
 {
     return splitOutside(text, [](QChar c) {
@@ -450,7 +460,7 @@ QString DataStore::modify(const QString& text)
                 emit rowsReset();
         } else if (d->view()->text(object)) {
             ViewDefinition& v = d->writableView();
-            TextDef* t = const_cast<TextDef*>(v.text(object));
+            TextDef* t = ownedByName(v.texts, object);
             int n = 0;
             ok = true;
             if (a == QLatin1String("text"))
@@ -463,7 +473,7 @@ QString DataStore::modify(const QString& text)
                 ok = setGeometry(t->geometry, a, value);
         } else if (d->view()->compute(object)) {
             ViewDefinition& v = d->writableView();
-            ComputeDef* c = const_cast<ComputeDef*>(v.compute(object));
+            ComputeDef* c = ownedByName(v.computes, object);
             int n = 0;
             ok = true;
             if (a == QLatin1String("visible") && leadingInt(value, n))

@@ -110,6 +110,20 @@ TEST_F(Attributes, ModifyChangesAttributesAndSignals)
     EXPECT_EQ(ds.describe(QStringLiteral("code.visible code.protect")), QStringLiteral("1\n0"));
 }
 
+TEST_F(Attributes, ModifyStaysWithItsStore)
+{
+    // Two stores over one loaded definition: a change to one must not reach the other.
+    const auto shared = test::makeView(kSmallView, QStringLiteral("t_small"));
+    DataStore a, b;
+    a.setDefinition(shared);
+    b.setDefinition(shared);
+    EXPECT_EQ(a.modify(QStringLiteral("code_t.text='新' twice.visible=0 code.format='0'")), QString());
+    EXPECT_EQ(a.describe(QStringLiteral("code_t.text")), QStringLiteral("新"));
+    EXPECT_EQ(b.describe(QStringLiteral("code_t.text twice.visible code.format")),
+              QStringLiteral("编号:\n1\n[general]"));
+    EXPECT_EQ(shared->text(QStringLiteral("code_t"))->text, QStringLiteral("编号:"));
+}
+
 TEST_F(Attributes, ModifyTableFilterAppliesIt)
 {
     for (const char* code : {"a1", "b2", "a3"}) {
