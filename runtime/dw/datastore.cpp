@@ -935,8 +935,15 @@ QString DataStore::displayText(long row, int column) const
     case EditStyle::DropDownList:
     case EditStyle::DropDownDW:
     case EditStyle::RadioButtons: return d->lookupText(*r, c);
-    default: return formatValue(r->items[static_cast<size_t>(c)], col.format);
+    default: break;
     }
+    const Value& v = r->items[static_cast<size_t>(c)];
+    const QString shown = formatValue(v, col.format);
+    // A password is never shown as text: an asterisk mask format stands as it is,
+    // any other shows one asterisk per character.
+    if (col.edit.password && !v.isNull() && shown != col.format)
+        return QString(shown.size(), QLatin1Char('*'));
+    return shown;
 }
 
 QString DataStore::lookupdisplay(long row, int column) const

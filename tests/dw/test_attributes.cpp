@@ -156,6 +156,22 @@ TEST_F(Attributes, DisplayTextUsesCodeTablesAndFormats)
     EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('nosuch(', 1)")), QStringLiteral("!"));
 }
 
+TEST(PasswordDisplay, NeverShowsTheText)
+{
+    DataStore ds;
+    ds.setDefinition(test::makeView(R"j({ "name": "t_pw", "style": "freeform", "columns": [
+        { "name": "masked", "type": "char(50)", "format": "*********", "edit": { "style": "edit", "password": true } },
+        { "name": "plain", "type": "char(50)", "format": "[general]", "edit": { "style": "edit", "password": true } } ] })j",
+                                    QStringLiteral("t_pw")));
+    const long r = ds.insertrow(0);
+    EXPECT_EQ(ds.displayText(r, 1), QString());
+    EXPECT_EQ(ds.displayText(r, 2), QString());
+    ds.setitem(r, QStringLiteral("masked"), Value::string(QStringLiteral("ab")));
+    ds.setitem(r, QStringLiteral("plain"), Value::string(QStringLiteral("密码1")));
+    EXPECT_EQ(ds.displayText(r, 1), QStringLiteral("*********"));
+    EXPECT_EQ(ds.displayText(r, 2), QStringLiteral("***"));
+}
+
 TEST_F(Attributes, SaveAsGoesThroughRegisteredWriters)
 {
     EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/x.none"), QStringLiteral("none"), true), -1);
