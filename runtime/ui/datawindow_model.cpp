@@ -70,22 +70,39 @@ void DataWindowModel::rebuildColumns()
     const ViewDefinition* def = store_.definition();
     if (!def)
         return;
-    auto heading = [this](const QString& name) {
+    // A heading is the text object column + "_t"; one named otherwise (the net pay's
+    // "t_1") heads the item it stands above in the header band.
+    auto heading = [this, def](const QString& name, const Geometry& g) {
         const QString text = store_.describe(name + QStringLiteral("_t.text"));
-        return (text == QLatin1String("!") || text == QLatin1String("?")) ? QString() : text;
+        if (text != QLatin1String("!") && text != QLatin1String("?"))
+            return text;
+        const TextDef* best = nullptr;
+        int bestOverlap = 0;
+        for (const TextDef& t : def->texts) {
+            if (t.band.compare(QLatin1String("header"), Qt::CaseInsensitive) != 0 || !t.visible)
+                continue;
+            const int overlap = std::min(g.x + g.width, t.geometry.x + t.geometry.width) - std::max(g.x, t.geometry.x);
+            if (overlap > bestOverlap) {
+                bestOverlap = overlap;
+                best = &t;
+            }
+        }
+        return best && store_.columnIndex(best->name.chopped(best->name.endsWith(QLatin1String("_t")) ? 2 : 0)) == 0
+            ? best->text
+            : QString();
     };
     for (int i = 0; i < def->columns.size(); ++i) {
         const ColumnDef& c = def->columns[i];
         if (!c.visible)
             continue;
-        columns_.append({i + 1, -1, c.name, heading(c.name), c.geometry.width, c.geometry.x, alignmentOf(c.alignment),
+        columns_.append({i + 1, -1, c.name, heading(c.name, c.geometry), c.geometry.width, c.geometry.x, alignmentOf(c.alignment),
             fontOf(c.font), cellBackground(c.background)});
     }
     for (int i = 0; i < def->computes.size(); ++i) {
         const ComputeDef& c = def->computes[i];
         if (!c.visible || c.band.compare(QLatin1String("detail"), Qt::CaseInsensitive) != 0)
             continue;
-        columns_.append({0, i, c.name, heading(c.name), c.geometry.width, c.geometry.x, alignmentOf(c.alignment),
+        columns_.append({0, i, c.name, heading(c.name, c.geometry), c.geometry.width, c.geometry.x, alignmentOf(c.alignment),
             fontOf(c.font), {}});
     }
     std::stable_sort(

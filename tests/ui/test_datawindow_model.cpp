@@ -316,5 +316,27 @@ TEST_F(DataWindowTest, HundredThousandRowsOpenAndScrollWithoutDelay)
     EXPECT_EQ(table->model()->index(99999, 1).data().toString(), QStringLiteral("员工100000"));
 }
 
+TEST_F(DataWindowTest, ComputedFieldTakesTheHeadingAboveIt)
+{
+    // The net pay is headed by a text object named t_1, not by "sfgz_t".
+    const ViewLoadResult r = parseView(R"json({ "name": "t_net", "style": "grid",
+      "bands": { "header": 76, "detail": 88 },
+      "columns": [ { "name": "days", "type": "long", "x": 9, "width": 238 },
+                   { "name": "id", "type": "long", "x": 700, "width": 100, "visible": false } ],
+      "computes": [ { "name": "sfgz", "expression": "days * 2", "format": "0.00", "x": 300, "width": 300 } ],
+      "texts": [ { "name": "days_t", "text": "上班天数", "x": 9, "width": 238 },
+                 { "name": "t_1", "text": "实发工资", "x": 300, "width": 300 },
+                 { "name": "id_t", "text": "Id", "x": 560, "width": 200 } ] })json",
+        QStringLiteral("t_net.json"));
+    ASSERT_TRUE(r.view) << r.error.toStdString();
+    window = std::make_unique<QWidget>();
+    auto* dw = new DataWindow(window.get());
+    dw->setDefinition(r.view);
+    QAbstractItemModel* model = dw->tableView()->model();
+    ASSERT_EQ(model->columnCount(), 2);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("上班天数"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("实发工资"));
+}
+
 } // namespace
 } // namespace kelo::test
