@@ -12,7 +12,7 @@ namespace {
 
 struct NamedFunction {
     const char* name;
-    ExprFunctionSpec spec;
+    ExprFunctionInfo info;
 };
 
 const NamedFunction kFunctions[] = {
@@ -271,11 +271,11 @@ Value textFunction(ExprFn fn, const Value* args, int count)
 
 } // namespace
 
-const ExprFunctionSpec* findExprFunction(const QString& name)
+const ExprFunctionInfo* findExprFunction(const QString& name)
 {
     for (const NamedFunction& f : kFunctions)
         if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
-            return &f.spec;
+            return &f.info;
     return nullptr;
 }
 

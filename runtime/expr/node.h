@@ -78,12 +78,12 @@ public:
 };
 
 // Argument counts and identity of a function by its name (case-insensitive).
-struct ExprFunctionSpec {
+struct ExprFunctionInfo {
     ExprFn fn;
     int minArgs;
     int maxArgs;
 };
-const ExprFunctionSpec* findExprFunction(const QString& name);
+const ExprFunctionInfo* findExprFunction(const QString& name);
 
 // Evaluation entry points (evaluate.cpp).
 Value evaluateNode(const ExprNode& node, const ExprRow& row);

@@ -446,8 +446,8 @@ private:
 
     NodePtr parseCall(const QString& name, int at)
     {
-        const ExprFunctionSpec* spec = findExprFunction(name);
-        if (!spec)
+        const ExprFunctionInfo* info = findExprFunction(name);
+        if (!info)
             return fail(QStringLiteral("unknown function '%1' at %2").arg(name, QString::number(at + 1)));
         Nest nest(*this);
         if (nest.tooDeep())
@@ -455,7 +455,7 @@ private:
         advance(); // '('
         auto n = std::make_unique<ExprNode>();
         n->op = ExprOp::Call;
-        n->fn = spec->fn;
+        n->fn = info->fn;
         if (tok_.kind != Tok::RParen) {
             while (true) {
                 NodePtr arg = parseOr();
@@ -474,14 +474,14 @@ private:
         }
         advance();
         const int count = static_cast<int>(n->args.size());
-        if (count < spec->minArgs || count > spec->maxArgs) {
-            const QString expected = spec->minArgs == spec->maxArgs
-                ? QString::number(spec->minArgs)
-                : QStringLiteral("%1 to %2").arg(spec->minArgs).arg(spec->maxArgs);
+        if (count < info->minArgs || count > info->maxArgs) {
+            const QString expected = info->minArgs == info->maxArgs
+                ? QString::number(info->minArgs)
+                : QStringLiteral("%1 to %2").arg(info->minArgs).arg(info->maxArgs);
             return fail(QStringLiteral("function '%1' takes %2 argument(s), not %3")
                             .arg(name, expected, QString::number(count)));
         }
-        if (spec->fn == ExprFn::LookupDisplay && n->args[0]->op != ExprOp::Column)
+        if (info->fn == ExprFn::LookupDisplay && n->args[0]->op != ExprOp::Column)
             return fail(QStringLiteral("lookupdisplay needs a column name at %1").arg(at + 1));
         return finish(std::move(n));
     }
