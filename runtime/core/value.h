@@ -2,16 +2,46 @@
 // A DataWindow value: null or one typed item. Null differs from an empty text.
 #include "decimal.h"
 
+#include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QTime>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace kelo {
 
 enum class ValueType { Null, Boolean, Long, Decimal, Real, String, Date, DateTime, Time };
+
+// A text held behind one shared, counted box: a pointer wide, so a Value stays
+// 24 bytes (a QString alone is 24). Copies share the box; it is never changed.
+class SharedText {
+public:
+    explicit SharedText(const QString& s) : box_(new Box{1, s}) {}
+    SharedText(const SharedText& o) noexcept : box_(o.box_) { box_->ref.ref(); }
+    SharedText(SharedText&& o) noexcept : box_(std::exchange(o.box_, nullptr)) {}
+    SharedText& operator=(SharedText o) noexcept
+    {
+        std::swap(box_, o.box_);
+        return *this;
+    }
+    ~SharedText()
+    {
+        if (box_ && !box_->ref.deref())
+            delete box_;
+    }
+    const QString& text() const { return box_->text; }
+
+private:
+    struct Box {
+        QAtomicInt ref;
+        QString text;
+    };
+    Box* box_;
+};
 
 class Value {
 public:
@@ -22,7 +52,7 @@ public:
     static Value fromLong(std::int32_t n) { Value v; v.data_ = n; return v; }
     static Value fromDecimal(const Decimal& d) { Value v; v.data_ = d; return v; }
     static Value real(double d) { Value v; v.data_ = d; return v; }
-    static Value string(const QString& s) { Value v; v.data_ = s; return v; }
+    static Value string(const QString& s) { Value v; v.data_ = SharedText(s); return v; }
     static Value date(const QDate& d) { Value v; v.data_ = d; return v; }
     static Value dateTime(const QDateTime& d) { Value v; v.data_ = d; return v; }
     static Value time(const QTime& t) { Value v; v.data_ = t; return v; }
@@ -60,10 +90,20 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    std::variant<std::monostate, bool, std::int32_t, Decimal, double, QString, QDate, QDateTime, QTime> data_;
+    std::variant<std::monostate, bool, std::int32_t, Decimal, double, SharedText, QDate, QDateTime, QTime> data_;
 
 public:
-    template <class T> const T* get() const { return std::get_if<T>(&data_); }
+    template <class T> const T* get() const
+    {
+        if constexpr (std::is_same_v<T, QString>) {
+            const SharedText* t = std::get_if<SharedText>(&data_);
+            return t ? &t->text() : nullptr;
+        } else {
+            return std::get_if<T>(&data_);
+        }
+    }
 };
 
 } // namespace kelo
+
+static_assert(sizeof(kelo::Value) <= 24, "rows hold many values: keep them small");

@@ -21,6 +21,7 @@
 #include <malloc.h>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -458,15 +459,22 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // The best of the repetitions stands: page faults and the machine's other work
+        // only ever add time.
         for (const auto& run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
+            const std::string key = run.run_name.function_name + "/" + run.run_name.args;
             Figure f;
             f.ms = run.GetAdjustedRealTime();
             auto it = run.counters.find("bytes_per_row");
             if (it != run.counters.end())
                 f.bytes = it->second.value;
-            figures[run.run_name.function_name + "/" + run.run_name.args] = f;
+            auto [at, fresh] = figures.emplace(key, f);
+            if (!fresh) {
+                at->second.ms = std::min(at->second.ms, f.ms);
+                at->second.bytes = std::min(at->second.bytes, f.bytes);
+            }
         }
     }
 
@@ -511,6 +519,14 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Three repetitions unless told otherwise; the ratios use the best of them.
+    std::vector<char*> args(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=3";
+    if (std::none_of(args.begin(), args.end(),
+                     [](const char* a) { return std::string_view(a).starts_with("--benchmark_repetitions"); }))
+        args.insert(args.begin() + 1, repetitions);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
