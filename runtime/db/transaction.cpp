@@ -201,6 +201,8 @@ long Transaction::connectFile(const QString& path)
     // (a read-only folder) still leaves a working connection.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    // Savepoint journals of an update stay in memory rather than in temporary files.
+    sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     db_ = db;
     sqlcode = 0;
     sqlerrtext.clear();
