@@ -41,6 +41,12 @@ public:
         return d_->item(*r_, index, n_).toString();
     }
     long rowNumber() const override { return n_; }
+    const Value* peek(int index) const override
+    {
+        if (!r_ || index < 0 || index >= d_->width())
+            return nullptr;
+        return &d_->item(*r_, index, n_);
+    }
 
 private:
     const DataStore::Impl* d_;

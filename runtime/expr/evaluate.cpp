@@ -15,6 +15,9 @@ template <class Use> auto withOperand(const ExprNode& n, const ExprRow& row, Use
 {
     if (n.op == ExprOp::Literal)
         return use(n.literal);
+    if (n.op == ExprOp::Column)
+        if (const Value* stored = row.peek(n.index))
+            return use(*stored);
     const Value v = evaluateNode(n, row);
     return use(v);
 }

@@ -37,6 +37,13 @@ public:
     virtual Value value(int index) const = 0; // item of the current row
     virtual QString lookupDisplay(int index) const = 0; // shown text of a drop-down column
     virtual long rowNumber() const = 0; // 1-based, for getrow()
+    // The stored item itself, when the row keeps one that outlives the evaluation;
+    // lets the evaluator read a column without copying it. Null: use value().
+    virtual const Value* peek(int index) const
+    {
+        (void)index;
+        return nullptr;
+    }
 };
 
 class ExprNode;
