@@ -414,59 +414,81 @@ bool DataStore::Impl::applySort(QString* error)
         bool descending = false;
     };
     constexpr std::int64_t kNullKey = std::numeric_limits<std::int64_t>::min();
-    std::vector<KeyColumn> cols(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
-        KeyColumn& kc = cols[k];
-        kc.descending = keys[k].descending;
-        kc.ptrs.resize(n);
-        if (keys[k].index >= 0) {
-            for (size_t i = 0; i < n; ++i)
-                kc.ptrs[i] = &item(primary[i], keys[k].index, static_cast<long>(i + 1));
-        } else {
-            kc.owned.resize(n);
-            for (size_t i = 0; i < n; ++i) {
-                kc.owned[i] = evaluate(keys[k].expr, &primary[i], static_cast<long>(i + 1));
-                kc.ptrs[i] = &kc.owned[i];
-            }
-        }
-        int scale = -1;
-        bool longs = false, integral = true;
-        for (size_t i = 0; i < n && integral; ++i) {
-            const Value& v = *kc.ptrs[i];
-            if (v.type() == ValueType::Decimal) {
-                const int sc = v.get<Decimal>()->scale();
-                integral = !longs && (scale < 0 || scale == sc);
-                scale = sc;
-            } else if (v.type() == ValueType::Long) {
-                longs = true;
-                integral = scale < 0;
+    const size_t nkeys = keys.size();
+    std::vector<KeyColumn> cols(nkeys);
+    // What each key holds in each row, read in one pass over the rows while a row's
+    // items are in cache: its kind, and a long, a decimal's units or a real's bits.
+    enum Kind : std::uint8_t { KNull, KLong, KDecimal, KReal, KOther };
+    struct Cell {
+        std::int64_t bits;
+        Kind kind;
+        std::int8_t scale;
+    };
+    std::vector<std::vector<Cell>> cells(nkeys, std::vector<Cell>(n));
+    for (size_t k = 0; k < nkeys; ++k) {
+        cols[k].descending = keys[k].descending;
+        cols[k].ptrs.resize(n);
+        if (keys[k].index < 0)
+            cols[k].owned.resize(n);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t k = 0; k < nkeys; ++k) {
+            KeyColumn& kc = cols[k];
+            const Value* v;
+            if (keys[k].index >= 0) {
+                v = &item(primary[i], keys[k].index, static_cast<long>(i + 1));
             } else {
-                integral = v.isNull();
+                kc.owned[i] = evaluate(keys[k].expr, &primary[i], static_cast<long>(i + 1));
+                v = &kc.owned[i];
+            }
+            kc.ptrs[i] = v;
+            Cell& c = cells[k][i];
+            c.scale = 0;
+            switch (v->type()) {
+            case ValueType::Null: c.kind = KNull; c.bits = kNullKey; break;
+            case ValueType::Long: c.kind = KLong; c.bits = *v->get<std::int32_t>(); break;
+            case ValueType::Decimal:
+                c.kind = KDecimal;
+                c.bits = v->get<Decimal>()->units();
+                c.scale = static_cast<std::int8_t>(v->get<Decimal>()->scale());
+                break;
+            case ValueType::Real: c.kind = KReal; c.bits = std::bit_cast<std::int64_t>(*v->get<double>()); break;
+            default: c.kind = KOther; c.bits = 0; break;
             }
         }
-        if (integral) {
-            kc.ints.resize(n);
-            for (size_t i = 0; i < n; ++i) {
-                const Value& v = *kc.ptrs[i];
-                kc.ints[i] = v.isNull()              ? kNullKey
-                    : v.type() == ValueType::Decimal ? v.get<Decimal>()->units()
-                                                     : *v.get<std::int32_t>();
+    }
+    for (size_t k = 0; k < nkeys; ++k) {
+        KeyColumn& kc = cols[k];
+        const std::vector<Cell>& col = cells[k];
+        // Whole numbers (longs, or decimals of one scale) as integers, null lowest.
+        int scale = -1;
+        bool longs = false, decimals = false, reals = false, other = false;
+        for (const Cell& c : col) {
+            switch (c.kind) {
+            case KNull: break;
+            case KLong: longs = true; break;
+            case KDecimal:
+                decimals = true;
+                other = other || (scale >= 0 && scale != c.scale);
+                scale = c.scale;
+                break;
+            case KReal: reals = true; break;
+            case KOther: other = true; break;
             }
-            kc.ptrs.clear();
-            continue;
         }
-        // Reals (the computed net pay) as plain doubles, null lowest.
-        bool reals = true;
-        for (size_t i = 0; i < n && reals; ++i)
-            reals = kc.ptrs[i]->isNull() || kc.ptrs[i]->type() == ValueType::Real;
+        if (other || int(longs) + int(decimals) + int(reals) > 1)
+            continue; // mixed kinds: compared as values
         if (reals) {
             kc.reals.resize(n);
-            for (size_t i = 0; i < n; ++i) {
-                const double* v = kc.ptrs[i]->get<double>();
-                kc.reals[i] = v ? *v : -std::numeric_limits<double>::infinity();
-            }
-            kc.ptrs.clear();
+            for (size_t i = 0; i < n; ++i)
+                kc.reals[i] = col[i].kind == KNull ? -std::numeric_limits<double>::infinity()
+                                                   : std::bit_cast<double>(col[i].bits);
+        } else {
+            kc.ints.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                kc.ints[i] = col[i].bits;
         }
+        kc.ptrs.clear();
     }
     std::vector<unsigned> idx(n);
     const bool packable = cols.size() <= PackedKey::kSlots
@@ -474,7 +496,6 @@ bool DataStore::Impl::applySort(QString* error)
     if (packable) {
         // Numbers only: each key as an order-preserving unsigned integer beside its
         // row number, so the sort walks contiguous memory.
-        const size_t nkeys = cols.size();
         std::vector<PackedKey> packed(n);
         for (size_t i = 0; i < n; ++i) {
             PackedKey& p = packed[i];
