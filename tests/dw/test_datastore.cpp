@@ -244,3 +244,40 @@ TEST_F(Store, CurrentRowSelectionAndOriginalValues)
     EXPECT_EQ(ds.rowcount() + ds.filteredcount() + ds.deletedcount(), 0);
     EXPECT_EQ(ds.getrow(), 0);
 }
+
+TEST(StoreSort, NegativeNumbersAndNullsInEveryKind)
+{
+    DataStore ds;
+    ds.setDefinition(test::makeView(R"j({ "name": "t_num", "style": "grid", "columns": [
+        { "name": "a", "type": "decimal(2)" }, { "name": "b", "type": "long" } ],
+        "computes": [ { "name": "r", "expression": "a / 2" } ] })j",
+                                    QStringLiteral("t_num")));
+    const char* const as[] = {"-1.5", "2", nullptr, "-3.25", "0"};
+    const int bs[] = {3, -7, 0, -1, 2147483647};
+    for (int i = 0; i < 5; ++i) {
+        const long r = ds.insertrow(0);
+        if (as[i])
+            ds.setitem(r, QStringLiteral("a"), Value::string(QString::fromLatin1(as[i])));
+        ds.setitem(r, QStringLiteral("b"), Value::fromLong(bs[i]));
+    }
+    struct Case {
+        const char* sort;
+        const char* column;
+        QStringList shown; // general text, top to bottom; "" for null
+    };
+    const Case cases[] = {
+        {"a A", "a", {"", "-3.25", "-1.5", "0", "2"}},
+        {"a D", "a", {"2", "0", "-1.5", "-3.25", ""}},
+        {"b A", "b", {"-7", "-1", "0", "3", "2147483647"}},
+        {"r D", "r", {"1", "0", "-0.75", "-1.625", ""}},
+        {"r A, b D", "r", {"", "-1.625", "-0.75", "0", "1"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ds.setsort(QString::fromUtf8(c.sort)), 1);
+        ASSERT_EQ(ds.sort(), 1);
+        QStringList got;
+        for (long r = 1; r <= ds.rowcount(); ++r)
+            got << ds.getitem(r, QString::fromLatin1(c.column)).toString();
+        EXPECT_EQ(got, c.shown) << c.sort;
+    }
+}
