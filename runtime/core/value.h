@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTime>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -17,7 +18,7 @@ namespace kelo {
 enum class ValueType { Null, Boolean, Long, Decimal, Real, String, Date, DateTime, Time };
 
 // A text held behind one shared, counted box: a pointer wide, so a Value stays
-// 24 bytes (a QString alone is 24). Copies share the box; it is never changed.
+// 16 bytes (a QString alone is 24). Copies share the box; it is never changed.
 class SharedText {
 public:
     explicit SharedText(const QString& s) : box_(new Box{1, s}) {}
@@ -43,6 +44,46 @@ private:
     Box* box_;
 };
 
+// A decimal in one word: units and places inline when the units fit 57 bits (every
+// sum of money), else behind a pointer. Keeps a Value at 16 bytes.
+class CompactDecimal {
+public:
+    explicit CompactDecimal(const Decimal& d)
+    {
+        const std::int64_t u = d.units();
+        if (u >= kMinInline && u <= kMaxInline)
+            bits_ = (static_cast<std::uint64_t>(u) << kShift) | (static_cast<std::uint64_t>(d.scale()) << 1);
+        else
+            bits_ = reinterpret_cast<std::uintptr_t>(new Decimal(d)) | 1;
+    }
+    CompactDecimal(const CompactDecimal& o) : CompactDecimal(o.value()) {}
+    CompactDecimal(CompactDecimal&& o) noexcept : bits_(std::exchange(o.bits_, 0)) {}
+    CompactDecimal& operator=(CompactDecimal o) noexcept
+    {
+        std::swap(bits_, o.bits_);
+        return *this;
+    }
+    ~CompactDecimal()
+    {
+        if (boxed())
+            delete box();
+    }
+    Decimal value() const
+    {
+        if (boxed())
+            return *box();
+        return Decimal(static_cast<std::int64_t>(bits_) >> kShift, static_cast<int>((bits_ >> 1) & 31));
+    }
+
+private:
+    static constexpr int kShift = 6;
+    static constexpr std::int64_t kMaxInline = (std::int64_t(1) << 57) - 1;
+    static constexpr std::int64_t kMinInline = -(std::int64_t(1) << 57);
+    bool boxed() const { return bits_ & 1; }
+    const Decimal* box() const { return reinterpret_cast<const Decimal*>(bits_ & ~std::uint64_t(1)); }
+    std::uint64_t bits_;
+};
+
 class Value {
 public:
     Value() = default; // null
@@ -50,7 +91,7 @@ public:
     // clang-format off
     static Value boolean(bool b) { Value v; v.data_ = b; return v; }
     static Value fromLong(std::int32_t n) { Value v; v.data_ = n; return v; }
-    static Value fromDecimal(const Decimal& d) { Value v; v.data_ = d; return v; }
+    static Value fromDecimal(const Decimal& d) { Value v; v.data_ = CompactDecimal(d); return v; }
     static Value real(double d) { Value v; v.data_ = d; return v; }
     static Value string(const QString& s) { Value v; v.data_ = SharedText(s); return v; }
     static Value date(const QDate& d) { Value v; v.data_ = d; return v; }
@@ -90,12 +131,17 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    std::variant<std::monostate, bool, std::int32_t, Decimal, double, SharedText, QDate, QDateTime, QTime> data_;
+    std::variant<std::monostate, bool, std::int32_t, CompactDecimal, double, SharedText, QDate, QDateTime, QTime> data_;
 
 public:
-    template <class T> const T* get() const
+    // A pointer to the item of kind T, null for another kind. A decimal comes back by
+    // value (as an optional), since it is kept packed.
+    template <class T> auto get() const
     {
-        if constexpr (std::is_same_v<T, QString>) {
+        if constexpr (std::is_same_v<T, Decimal>) {
+            const CompactDecimal* d = std::get_if<CompactDecimal>(&data_);
+            return d ? std::optional<Decimal>(d->value()) : std::nullopt;
+        } else if constexpr (std::is_same_v<T, QString>) {
             const SharedText* t = std::get_if<SharedText>(&data_);
             return t ? &t->text() : nullptr;
         } else {
@@ -106,4 +152,4 @@ public:
 
 } // namespace kelo
 
-static_assert(sizeof(kelo::Value) <= 24, "rows hold many values: keep them small");
+static_assert(sizeof(kelo::Value) <= 16, "rows hold many values: keep them small");

@@ -54,7 +54,7 @@ int bindValue(sqlite3_stmt* st, int index, const Value& v)
     case ValueType::Long:
         return sqlite3_bind_int64(st, index, *v.get<std::int32_t>());
     case ValueType::Decimal: {
-        const Decimal& d = *v.get<Decimal>();
+        const Decimal d = *v.get<Decimal>();
         if (d.scale() == 0)
             return sqlite3_bind_int64(st, index, d.units());
         return bindText(st, index, decimalText(d));

@@ -82,7 +82,7 @@ bool wholeKey(const Value& v, std::int64_t* out)
         *out = *l;
         return true;
     }
-    if (const Decimal* dec = v.get<Decimal>()) {
+    if (const auto dec = v.get<Decimal>()) {
         std::int64_t unit = 1;
         for (int k = 0; k < dec->scale() && k < 18; ++k)
             unit *= 10;

@@ -179,7 +179,7 @@ bool toNumber(const Value& v, Number* out)
         out->l = *l;
         return true;
     }
-    if (const Decimal* d = v.get<Decimal>()) {
+    if (const auto d = v.get<Decimal>()) {
         out->kind = Number::Dec;
         out->d = *d;
         return true;

@@ -103,3 +103,31 @@ TEST(Value, CompareOrders)
         EXPECT_EQ(c.a == c.b, c.expected == 0);
     }
 }
+
+TEST(Value, DecimalsKeepEveryDigitWhetherPackedOrNot)
+{
+    // Small units are packed into the value; the largest are held apart. Both must
+    // come back exactly, also through copies and moves.
+    const Decimal cases[] = {
+        Decimal(0, 0),
+        Decimal(-1, 2),
+        Decimal(123456, 2),
+        Decimal((std::int64_t(1) << 57) - 1, 0),
+        Decimal(-(std::int64_t(1) << 57), 18),
+        Decimal(std::int64_t(1) << 57, 2),
+        Decimal(std::numeric_limits<std::int64_t>::max(), 3),
+        Decimal(-std::numeric_limits<std::int64_t>::max(), 18),
+    };
+    for (const Decimal& d : cases) {
+        const Value v = Value::fromDecimal(d);
+        Value copy = v;
+        Value moved = std::move(copy);
+        for (const Value* x : {&v, static_cast<const Value*>(&moved)}) {
+            ASSERT_EQ(x->type(), kelo::ValueType::Decimal);
+            EXPECT_EQ(x->get<Decimal>()->units(), d.units()) << d.toString().toStdString();
+            EXPECT_EQ(x->get<Decimal>()->scale(), d.scale()) << d.toString().toStdString();
+        }
+        copy = moved; // assignment over a moved-from value
+        EXPECT_EQ(copy, v);
+    }
+}
