@@ -4,15 +4,45 @@
 #include "datawindow_model.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QRadioButton>
 
 namespace kelo {
+
+namespace {
+
+// Password fields show an asterisk per character while they are edited, whatever
+// the platform style would draw.
+class AsteriskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+        QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* asteriskStyle()
+{
+    static QPointer<AsteriskStyle> style;
+    if (!style) {
+        style = new AsteriskStyle;
+        style->setParent(qApp); // goes with the application
+    }
+    return style;
+}
+
+} // namespace
 
 QValidator::State GbkLimitValidator::validate(QString& input, int&) const
 {
@@ -69,6 +99,8 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
         edit_->setFrame(def_.border != QLatin1String("none"));
         if (es.limit > 0)
             edit_->setValidator(new GbkLimitValidator(es.limit, edit_));
+        if (es.password)
+            edit_->setStyle(asteriskStyle());
         connect(edit_, &QLineEdit::textEdited, this, [this](const QString& t) { emit edited(t); });
         input_ = edit_;
         break;

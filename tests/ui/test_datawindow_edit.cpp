@@ -198,8 +198,7 @@ TEST_F(DataWindowTest, PasswordIsMaskedWhileEditingAndShownAsItsFormatOtherwise)
     EXPECT_EQ(pwd->text(), QStringLiteral("abc"));
     QTest::keyClick(pwd, Qt::Key_End);
     typeText(pwd, QStringLiteral("de"));
-    EXPECT_EQ(pwd->displayText(),
-        QString(5, QChar(char16_t(pwd->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter)))));
+    EXPECT_EQ(pwd->displayText(), QStringLiteral("*****"));
 
     // Leaving the field accepts it and shows the display format again.
     dw->setcolumn(QStringLiteral("name"));
