@@ -276,7 +276,9 @@ void FieldEditor::setEditing(bool editing)
     const QString typed = edit_->text();
     loading_ = true;
     showValue();
-    if (keep) { // an edit still pending stays as typed
+    if (keep) { // an edit still pending stays as typed, and a typed password stays masked
+        if (def_.edit.password)
+            edit_->setEchoMode(QLineEdit::Password);
         edit_->setText(typed);
         edit_->setModified(true);
     }

@@ -240,6 +240,21 @@ TEST_F(LoginTest, AutomaticLoginWorksAgainAfterAFailure)
     EXPECT_NE(w_main, nullptr);
 }
 
+TEST_F(LoginTest, AFailedPasswordNeverShowsInClear)
+{
+    // The focus leaving the field starts the login; after the notice the typed
+    // password stays in the form, masked.
+    w_login->dw_1->setitem(1, QStringLiteral("name"), Value::fromLong(userId(QStringLiteral("admin"))));
+    typePassword(QStringLiteral("nope"));
+    w_login->cb_2->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices(), QStringList { QStringLiteral("密码不正确") });
+    ASSERT_NE(w_login, nullptr);
+    QLineEdit* edit = passwordEditor();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->displayText().contains(QStringLiteral("nope"))) << edit->displayText().toStdString();
+}
+
 TEST_F(LoginTest, ExitClosesTheLastWindow)
 {
     w_login->cb_2->triggerevent(QStringLiteral("clicked"));
