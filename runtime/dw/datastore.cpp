@@ -968,9 +968,11 @@ QString DataStore::displayText(long row, int column) const
     const QString shown = formatValue(v, col.format);
     // A password is never shown as text: an asterisk mask format stands as it is,
     // any other shows one asterisk per character.
-    if (col.edit.password && !v.isNull() && shown != col.format)
-        return QString(shown.size(), QLatin1Char('*'));
-    return shown;
+    if (!col.edit.password || v.isNull())
+        return shown;
+    const bool mask = !col.format.isEmpty()
+        && std::all_of(col.format.begin(), col.format.end(), [](QChar c) { return c == QLatin1Char('*'); });
+    return mask ? col.format : QString(shown.size(), QLatin1Char('*'));
 }
 
 QString DataStore::lookupdisplay(long row, int column) const

@@ -170,6 +170,9 @@ TEST(PasswordDisplay, NeverShowsTheText)
     ds.setitem(r, QStringLiteral("plain"), Value::string(QStringLiteral("密码1")));
     EXPECT_EQ(ds.displayText(r, 1), QStringLiteral("*********"));
     EXPECT_EQ(ds.displayText(r, 2), QStringLiteral("***"));
+    // A password that happens to read like the format is masked all the same.
+    ds.setitem(r, QStringLiteral("plain"), Value::string(QStringLiteral("[general]")));
+    EXPECT_EQ(ds.displayText(r, 2), QStringLiteral("*********"));
 }
 
 TEST_F(Attributes, SaveAsGoesThroughRegisteredWriters)
