@@ -15,8 +15,9 @@ QString itemText(const kelo::DataStore& dw, long row, const QString& name, const
         v = dw.getitemstring(row, name);
         return v.isNull() ? QString() : v.toString();
     }
-    if (coltype == QLatin1String("decimal") || coltype == QLatin1String("int") || coltype == QLatin1String("long") ||
-        coltype == QLatin1String("number") || coltype == QLatin1String("real") || coltype == QLatin1String("ulong")) {
+    if (coltype == QLatin1String("decimal") || coltype == QLatin1String("int") || coltype == QLatin1String("long")
+        || coltype == QLatin1String("number") || coltype == QLatin1String("real")
+        || coltype == QLatin1String("ulong")) {
         v = dw.getitemnumber(row, name);
         return v.isNull() ? QString() : v.toString();
     }
@@ -56,8 +57,8 @@ bool f_checkcolumns(kelo::DataStore& in_dw)
     if (in_dw.rowcount() == 0)
         return true;
     for (int li_index = 1; li_index <= in_dw.object(QStringLiteral("datawindow.column.count")).toLong(); ++li_index) {
-        const QString ls_name =
-            in_dw.describe(QStringLiteral("#") + QString::number(li_index) + QStringLiteral(".Name"));
+        const QString ls_name
+            = in_dw.describe(QStringLiteral("#") + QString::number(li_index) + QStringLiteral(".Name"));
         if (!in_dw.describe(ls_name + QStringLiteral(".Tag")).toLower().contains(QLatin1Char('y')))
             continue;
         QString ls_coltype = in_dw.describe(ls_name + QStringLiteral(".Coltype"));
@@ -69,8 +70,8 @@ bool f_checkcolumns(kelo::DataStore& in_dw)
             if (ls_data.isNull() || trimBlanks(ls_data).isEmpty()) {
                 const QString ls_text = in_dw.describe(ls_name + QStringLiteral("_t.text"));
                 kelo::dialogs().messagebox(QStringLiteral("提示"),
-                    QStringLiteral("第") + QString::number(ll_row) + QStringLiteral("行,   项目“") + ls_text +
-                        QStringLiteral("”  \r\n\r\n没有输入数据,不能保存!"),
+                    QStringLiteral("第") + QString::number(ll_row) + QStringLiteral("行,   项目“") + ls_text
+                        + QStringLiteral("”  \r\n\r\n没有输入数据,不能保存!"),
                     kelo::Icon::Information, kelo::Buttons::OK);
                 return false;
             }

@@ -16,24 +16,27 @@ struct Named {
 };
 
 constexpr Named kPlain[] = {
-    {"long", ColumnType::Long},
-    {"int", ColumnType::Int},
-    {"ulong", ColumnType::ULong},
-    {"number", ColumnType::Number},
-    {"real", ColumnType::Real},
-    {"date", ColumnType::Date},
-    {"datetime", ColumnType::DateTime},
-    {"time", ColumnType::Time},
-    {"timestamp", ColumnType::Timestamp},
+    { "long", ColumnType::Long },
+    { "int", ColumnType::Int },
+    { "ulong", ColumnType::ULong },
+    { "number", ColumnType::Number },
+    { "real", ColumnType::Real },
+    { "date", ColumnType::Date },
+    { "datetime", ColumnType::DateTime },
+    { "time", ColumnType::Time },
+    { "timestamp", ColumnType::Timestamp },
 };
 
 // Values an integer column can hold; ulong is bounded by the long items hold.
 std::pair<std::int64_t, std::int64_t> integerRange(ColumnType::Kind k)
 {
     switch (k) {
-    case ColumnType::Int: return {std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()};
-    case ColumnType::ULong: return {0, std::numeric_limits<std::int32_t>::max()};
-    default: return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    case ColumnType::Int:
+        return { std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max() };
+    case ColumnType::ULong:
+        return { 0, std::numeric_limits<std::int32_t>::max() };
+    default:
+        return { std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max() };
     }
 }
 
@@ -43,13 +46,16 @@ std::optional<Decimal> numberOf(const Value& v)
     switch (v.type()) {
     case ValueType::Boolean:
     case ValueType::Long:
-    case ValueType::Decimal: return v.toDecimal();
+    case ValueType::Decimal:
+        return v.toDecimal();
     case ValueType::Real:
         if (!std::isfinite(*v.get<double>()))
             return std::nullopt;
         return v.toDecimal();
-    case ValueType::String: return Decimal::parse(*v.get<QString>());
-    default: return std::nullopt;
+    case ValueType::String:
+        return Decimal::parse(*v.get<QString>());
+    default:
+        return std::nullopt;
     }
 }
 
@@ -79,7 +85,7 @@ std::optional<ColumnType> ColumnType::parse(const QString& text)
     if (m.capturedLength(2) == 0) {
         for (const Named& n : kPlain)
             if (name == QLatin1String(n.name))
-                return ColumnType {n.kind, 0};
+                return ColumnType { n.kind, 0 };
         return std::nullopt;
     }
     bool ok = false;
@@ -87,18 +93,21 @@ std::optional<ColumnType> ColumnType::parse(const QString& text)
     if (!ok)
         return std::nullopt;
     if (name == QLatin1String("char") && n > 0)
-        return ColumnType {Char, n};
+        return ColumnType { Char, n };
     if (name == QLatin1String("decimal") && n <= kelo::Decimal::maxScale)
-        return ColumnType {Decimal, n};
+        return ColumnType { Decimal, n };
     return std::nullopt;
 }
 
 QString ColumnType::text() const
 {
     switch (kind) {
-    case Char: return QStringLiteral("char(%1)").arg(size);
-    case Decimal: return QStringLiteral("decimal(%1)").arg(size);
-    default: break;
+    case Char:
+        return QStringLiteral("char(%1)").arg(size);
+    case Decimal:
+        return QStringLiteral("decimal(%1)").arg(size);
+    default:
+        break;
     }
     for (const Named& n : kPlain)
         if (n.kind == kind)
@@ -114,25 +123,34 @@ bool ColumnType::isNumeric() const
     case ULong:
     case Decimal:
     case Number:
-    case Real: return true;
-    default: return false;
+    case Real:
+        return true;
+    default:
+        return false;
     }
 }
 
 ValueType ColumnType::valueType() const
 {
     switch (kind) {
-    case Char: return ValueType::String;
+    case Char:
+        return ValueType::String;
     case Long:
     case Int:
-    case ULong: return ValueType::Long;
-    case Decimal: return ValueType::Decimal;
+    case ULong:
+        return ValueType::Long;
+    case Decimal:
+        return ValueType::Decimal;
     case Number:
-    case Real: return ValueType::Real;
-    case Date: return ValueType::Date;
+    case Real:
+        return ValueType::Real;
+    case Date:
+        return ValueType::Date;
     case DateTime:
-    case Timestamp: return ValueType::DateTime;
-    case Time: return ValueType::Time;
+    case Timestamp:
+        return ValueType::DateTime;
+    case Time:
+        return ValueType::Time;
     }
     return ValueType::String;
 }
@@ -144,7 +162,8 @@ std::optional<Value> ColumnType::coerce(const Value& v) const
     if (v.isString() && kind != Char && v.get<QString>()->trimmed().isEmpty())
         return Value();
     switch (kind) {
-    case Char: return Value::string(v.toString());
+    case Char:
+        return Value::string(v.toString());
     case Long:
     case Int:
     case ULong: {
@@ -175,10 +194,13 @@ std::optional<Value> ColumnType::coerce(const Value& v) const
             return std::nullopt;
         return Value::real(d->toDouble());
     }
-    case Date: return temporal(v, ValueType::Date, &Value::toDate, &Value::date);
+    case Date:
+        return temporal(v, ValueType::Date, &Value::toDate, &Value::date);
     case DateTime:
-    case Timestamp: return temporal(v, ValueType::Date, &Value::toDateTime, &Value::dateTime);
-    case Time: return temporal(v, ValueType::Time, &Value::toTime, &Value::time);
+    case Timestamp:
+        return temporal(v, ValueType::Date, &Value::toDateTime, &Value::dateTime);
+    case Time:
+        return temporal(v, ValueType::Time, &Value::toTime, &Value::time);
     }
     return std::nullopt;
 }

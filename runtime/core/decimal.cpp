@@ -60,7 +60,7 @@ Parts normalized(i128 units, int scale)
         units = kMaxUnits;
     if (units < -kMaxUnits)
         units = -kMaxUnits;
-    return {units, scale};
+    return { units, scale };
 }
 
 Decimal make(i128 units, int scale)

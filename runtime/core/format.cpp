@@ -156,13 +156,13 @@ QString formatDateTime(const QDate& date, const QTime& time, const QString& form
             qsizetype j = i;
             while (j < format.size() && format[j].toLower().unicode() == l)
                 ++j;
-            tokens.append({l, int(j - i), QString()});
+            tokens.append({ l, int(j - i), QString() });
             i = j;
         } else {
             qsizetype j = i;
             while (j < format.size() && !isDateLetter(format[j]))
                 ++j;
-            tokens.append({0, 0, format.mid(i, j - i)});
+            tokens.append({ 0, 0, format.mid(i, j - i) });
             i = j;
         }
     }
@@ -176,11 +176,21 @@ QString formatDateTime(const QDate& date, const QTime& time, const QString& form
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         switch (t.letter) {
-        case 0: out += t.text; break;
-        case u'y': out += t.count <= 2 ? pad2(date.year() % 100) : QString::number(date.year()); break;
-        case u'd': out += t.count == 1 ? QString::number(date.day()) : pad2(date.day()); break;
-        case u'h': out += t.count == 1 ? QString::number(time.hour()) : pad2(time.hour()); break;
-        case u's': out += t.count == 1 ? QString::number(time.second()) : pad2(time.second()); break;
+        case 0:
+            out += t.text;
+            break;
+        case u'y':
+            out += t.count <= 2 ? pad2(date.year() % 100) : QString::number(date.year());
+            break;
+        case u'd':
+            out += t.count == 1 ? QString::number(date.day()) : pad2(date.day());
+            break;
+        case u'h':
+            out += t.count == 1 ? QString::number(time.hour()) : pad2(time.hour());
+            break;
+        case u's':
+            out += t.count == 1 ? QString::number(time.second()) : pad2(time.second());
+            break;
         case u'm': {
             // Minutes when it follows the hour or precedes the seconds, the month otherwise.
             const bool minutes = neighbour(i, -1) == u'h' || neighbour(i, 1) == u's';
@@ -188,7 +198,8 @@ QString formatDateTime(const QDate& date, const QTime& time, const QString& form
             out += t.count == 1 ? QString::number(n) : pad2(n);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return out;
@@ -235,7 +246,8 @@ QString formatValue(const Value& v, const QString& format)
             return QString();
         return formatDateTime(date, time, format);
     }
-    default: return v.toString();
+    default:
+        return v.toString();
     }
 }
 

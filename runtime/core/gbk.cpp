@@ -87,7 +87,7 @@ std::vector<Piece> pieces(const QString& text)
             len = 2;
         const unsigned char lead = b < bytes.size() ? static_cast<unsigned char>(bytes[b]) : 0;
         const int n = (lead >= 0x81 && lead <= 0xFE && b + 1 < bytes.size()) ? 2 : 1;
-        out.push_back({i, len, n});
+        out.push_back({ i, len, n });
         b += n;
         i += len;
     }

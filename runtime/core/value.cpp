@@ -60,8 +60,8 @@ QDate parseDate(const QString& s) { return QDate::fromString(s.trimmed(), QStrin
 QDateTime parseDateTime(const QString& s)
 {
     const QString t = s.trimmed();
-    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd'T'HH:mm:ss",
-        "yyyy-MM-dd'T'HH:mm:ss.zzz", "yyyy-MM-dd HH:mm"};
+    static const char* const formats[] = { "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd'T'HH:mm:ss",
+        "yyyy-MM-dd'T'HH:mm:ss.zzz", "yyyy-MM-dd HH:mm" };
     for (const char* f : formats) {
         const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
         if (dt.isValid())
@@ -74,7 +74,7 @@ QDateTime parseDateTime(const QString& s)
 QTime parseTime(const QString& s)
 {
     const QString t = s.trimmed();
-    for (const char* f : {"HH:mm:ss", "HH:mm:ss.zzz", "HH:mm"}) {
+    for (const char* f : { "HH:mm:ss", "HH:mm:ss.zzz", "HH:mm" }) {
         const QTime tm = QTime::fromString(t, QLatin1String(f));
         if (tm.isValid())
             return tm;
@@ -86,15 +86,21 @@ QTime parseTime(const QString& s)
 int kindRank(ValueType t)
 {
     switch (t) {
-    case ValueType::Null: return 0;
-    case ValueType::Boolean: return 1;
+    case ValueType::Null:
+        return 0;
+    case ValueType::Boolean:
+        return 1;
     case ValueType::Long:
     case ValueType::Decimal:
-    case ValueType::Real: return 2;
-    case ValueType::String: return 3;
+    case ValueType::Real:
+        return 2;
+    case ValueType::String:
+        return 3;
     case ValueType::Date:
-    case ValueType::DateTime: return 4;
-    case ValueType::Time: return 5;
+    case ValueType::DateTime:
+        return 4;
+    case ValueType::Time:
+        return 5;
     }
     return 6;
 }
@@ -130,10 +136,14 @@ bool Value::isNumber() const
 bool Value::toBool() const
 {
     switch (type()) {
-    case ValueType::Boolean: return *get<bool>();
-    case ValueType::Long: return *get<std::int32_t>() != 0;
-    case ValueType::Decimal: return !get<Decimal>()->isZero();
-    case ValueType::Real: return *get<double>() != 0;
+    case ValueType::Boolean:
+        return *get<bool>();
+    case ValueType::Long:
+        return *get<std::int32_t>() != 0;
+    case ValueType::Decimal:
+        return !get<Decimal>()->isZero();
+    case ValueType::Real:
+        return *get<double>() != 0;
     case ValueType::String: {
         const QString s = get<QString>()->trimmed();
         if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
@@ -141,99 +151,136 @@ bool Value::toBool() const
         const auto d = Decimal::parse(s);
         return d && !d->isZero();
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
 std::int32_t Value::toLong() const
 {
     switch (type()) {
-    case ValueType::Boolean: return *get<bool>() ? 1 : 0;
-    case ValueType::Long: return *get<std::int32_t>();
-    case ValueType::Decimal: return clampLong(*get<Decimal>());
-    case ValueType::Real: return clampLong(*get<double>());
+    case ValueType::Boolean:
+        return *get<bool>() ? 1 : 0;
+    case ValueType::Long:
+        return *get<std::int32_t>();
+    case ValueType::Decimal:
+        return clampLong(*get<Decimal>());
+    case ValueType::Real:
+        return clampLong(*get<double>());
     case ValueType::String: {
         const auto d = Decimal::parse(*get<QString>());
         return d ? clampLong(*d) : 0;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
 double Value::toReal() const
 {
     switch (type()) {
-    case ValueType::Boolean: return *get<bool>() ? 1 : 0;
-    case ValueType::Long: return *get<std::int32_t>();
-    case ValueType::Decimal: return get<Decimal>()->toDouble();
-    case ValueType::Real: return *get<double>();
-    case ValueType::String: return parseReal(*get<QString>()).value_or(0.0);
-    default: return 0;
+    case ValueType::Boolean:
+        return *get<bool>() ? 1 : 0;
+    case ValueType::Long:
+        return *get<std::int32_t>();
+    case ValueType::Decimal:
+        return get<Decimal>()->toDouble();
+    case ValueType::Real:
+        return *get<double>();
+    case ValueType::String:
+        return parseReal(*get<QString>()).value_or(0.0);
+    default:
+        return 0;
     }
 }
 
 Decimal Value::toDecimal() const
 {
     switch (type()) {
-    case ValueType::Boolean: return Decimal::fromLong(*get<bool>() ? 1 : 0);
-    case ValueType::Long: return Decimal::fromLong(*get<std::int32_t>());
-    case ValueType::Decimal: return *get<Decimal>();
-    case ValueType::Real: return Decimal::fromDouble(*get<double>(), Decimal::maxScale);
-    case ValueType::String: return Decimal::parse(*get<QString>()).value_or(Decimal());
-    default: return Decimal();
+    case ValueType::Boolean:
+        return Decimal::fromLong(*get<bool>() ? 1 : 0);
+    case ValueType::Long:
+        return Decimal::fromLong(*get<std::int32_t>());
+    case ValueType::Decimal:
+        return *get<Decimal>();
+    case ValueType::Real:
+        return Decimal::fromDouble(*get<double>(), Decimal::maxScale);
+    case ValueType::String:
+        return Decimal::parse(*get<QString>()).value_or(Decimal());
+    default:
+        return Decimal();
     }
 }
 
 QDate Value::toDate() const
 {
     switch (type()) {
-    case ValueType::Date: return *get<QDate>();
-    case ValueType::DateTime: return get<QDateTime>()->date();
+    case ValueType::Date:
+        return *get<QDate>();
+    case ValueType::DateTime:
+        return get<QDateTime>()->date();
     case ValueType::String: {
         const QString& s = *get<QString>();
         const QDate d = parseDate(s);
         return d.isValid() ? d : parseDateTime(s).date();
     }
-    default: return QDate();
+    default:
+        return QDate();
     }
 }
 
 QDateTime Value::toDateTime() const
 {
     switch (type()) {
-    case ValueType::Date: return get<QDate>()->isValid() ? QDateTime(*get<QDate>(), QTime(0, 0)) : QDateTime();
-    case ValueType::DateTime: return *get<QDateTime>();
-    case ValueType::String: return parseDateTime(*get<QString>());
-    default: return QDateTime();
+    case ValueType::Date:
+        return get<QDate>()->isValid() ? QDateTime(*get<QDate>(), QTime(0, 0)) : QDateTime();
+    case ValueType::DateTime:
+        return *get<QDateTime>();
+    case ValueType::String:
+        return parseDateTime(*get<QString>());
+    default:
+        return QDateTime();
     }
 }
 
 QTime Value::toTime() const
 {
     switch (type()) {
-    case ValueType::Time: return *get<QTime>();
-    case ValueType::DateTime: return get<QDateTime>()->time();
+    case ValueType::Time:
+        return *get<QTime>();
+    case ValueType::DateTime:
+        return get<QDateTime>()->time();
     case ValueType::String: {
         const QString& s = *get<QString>();
         const QTime t = parseTime(s);
         return t.isValid() ? t : parseDateTime(s).time();
     }
-    default: return QTime();
+    default:
+        return QTime();
     }
 }
 
 QString Value::toString() const
 {
     switch (type()) {
-    case ValueType::Null: return QString();
-    case ValueType::Boolean: return *get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case ValueType::Long: return QString::number(*get<std::int32_t>());
-    case ValueType::Decimal: return get<Decimal>()->toGeneralString();
-    case ValueType::Real: return realText(*get<double>());
-    case ValueType::String: return *get<QString>();
-    case ValueType::Date: return get<QDate>()->toString(QStringLiteral("yyyy-MM-dd"));
-    case ValueType::DateTime: return get<QDateTime>()->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case ValueType::Time: return get<QTime>()->toString(QStringLiteral("HH:mm:ss"));
+    case ValueType::Null:
+        return QString();
+    case ValueType::Boolean:
+        return *get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case ValueType::Long:
+        return QString::number(*get<std::int32_t>());
+    case ValueType::Decimal:
+        return get<Decimal>()->toGeneralString();
+    case ValueType::Real:
+        return realText(*get<double>());
+    case ValueType::String:
+        return *get<QString>();
+    case ValueType::Date:
+        return get<QDate>()->toString(QStringLiteral("yyyy-MM-dd"));
+    case ValueType::DateTime:
+        return get<QDateTime>()->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case ValueType::Time:
+        return get<QTime>()->toString(QStringLiteral("HH:mm:ss"));
     }
     return QString();
 }
@@ -244,11 +291,14 @@ int compare(const Value& a, const Value& b)
     if (ra != rb)
         return ra < rb ? -1 : 1;
     switch (a.type()) {
-    case ValueType::Null: return 0;
-    case ValueType::Boolean: return cmp(*a.get<bool>(), *b.get<bool>());
+    case ValueType::Null:
+        return 0;
+    case ValueType::Boolean:
+        return cmp(*a.get<bool>(), *b.get<bool>());
     case ValueType::Long:
     case ValueType::Decimal:
-    case ValueType::Real: return compareNumbers(a, b);
+    case ValueType::Real:
+        return compareNumbers(a, b);
     case ValueType::String: {
         const int c = QString::compare(*a.get<QString>(), *b.get<QString>(), Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -257,8 +307,10 @@ int compare(const Value& a, const Value& b)
         if (b.type() == ValueType::Date)
             return cmp(*a.get<QDate>(), *b.get<QDate>());
         return cmp(a.toDateTime(), b.toDateTime());
-    case ValueType::DateTime: return cmp(a.toDateTime(), b.toDateTime());
-    case ValueType::Time: return cmp(*a.get<QTime>(), *b.get<QTime>());
+    case ValueType::DateTime:
+        return cmp(a.toDateTime(), b.toDateTime());
+    case ValueType::Time:
+        return cmp(*a.get<QTime>(), *b.get<QTime>());
     }
     return 0;
 }

@@ -21,9 +21,19 @@ enum class ValueType { Null, Boolean, Long, Decimal, Real, String, Date, DateTim
 // 16 bytes (a QString alone is 24). Copies share the box; it is never changed.
 class SharedText {
 public:
-    explicit SharedText(const QString& s) : box_(new Box{1, s}) {}
-    SharedText(const SharedText& o) noexcept : box_(o.box_) { box_->ref.ref(); }
-    SharedText(SharedText&& o) noexcept : box_(std::exchange(o.box_, nullptr)) {}
+    explicit SharedText(const QString& s)
+        : box_(new Box { 1, s })
+    {
+    }
+    SharedText(const SharedText& o) noexcept
+        : box_(o.box_)
+    {
+        box_->ref.ref();
+    }
+    SharedText(SharedText&& o) noexcept
+        : box_(std::exchange(o.box_, nullptr))
+    {
+    }
     SharedText& operator=(SharedText o) noexcept
     {
         std::swap(box_, o.box_);
@@ -56,8 +66,14 @@ public:
         else
             bits_ = reinterpret_cast<std::uintptr_t>(new Decimal(d)) | 1;
     }
-    CompactDecimal(const CompactDecimal& o) : CompactDecimal(o.value()) {}
-    CompactDecimal(CompactDecimal&& o) noexcept : bits_(std::exchange(o.bits_, 0)) {}
+    CompactDecimal(const CompactDecimal& o)
+        : CompactDecimal(o.value())
+    {
+    }
+    CompactDecimal(CompactDecimal&& o) noexcept
+        : bits_(std::exchange(o.bits_, 0))
+    {
+    }
     CompactDecimal& operator=(CompactDecimal o) noexcept
     {
         std::swap(bits_, o.bits_);

@@ -16,10 +16,7 @@ namespace {
 // The tables the program reads and writes; it creates none of them.
 const char* const kRequiredTables[] = { "部门信息", "职务信息", "员工信息", "考勤信息", "用户" };
 
-QString errorText(sqlite3* db)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
+QString errorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 // Exact text of units * 10^-scale, without going through floating point.
 QByteArray decimalText(const Decimal& d)
@@ -127,10 +124,7 @@ QString dataSourceName(const QString& dbparm)
 
 Transaction::Transaction() = default;
 
-Transaction::~Transaction()
-{
-    disconnect();
-}
+Transaction::~Transaction() { disconnect(); }
 
 long Transaction::fail(const QString& text)
 {
@@ -353,9 +347,6 @@ long Transaction::selectValue(const QString& sql, const QList<Value>& binds, Val
     return sqlcode;
 }
 
-std::int64_t Transaction::lastInsertRowId() const
-{
-    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
-}
+std::int64_t Transaction::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 } // namespace kelo

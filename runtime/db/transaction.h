@@ -23,9 +23,9 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     // Properties set by the start-up.
-    QString dbms;          // "ODBC"
+    QString dbms; // "ODBC"
     bool autocommit = false;
-    QString dbparm;        // "ConnectString='DSN=kelo'"
+    QString dbparm; // "ConnectString='DSN=kelo'"
 
     // Result of the last operation: 0 = success, -1 = failure; sqlerrtext says why.
     long sqlcode = 0;

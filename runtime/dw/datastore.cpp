@@ -57,10 +57,14 @@ private:
 ItemStatus toItemStatus(RowState s)
 {
     switch (s) {
-    case RowState::NotModified: return ItemStatus::NotModified;
-    case RowState::DataModified: return ItemStatus::DataModified;
-    case RowState::New: return ItemStatus::New;
-    case RowState::NewModified: return ItemStatus::NewModified;
+    case RowState::NotModified:
+        return ItemStatus::NotModified;
+    case RowState::DataModified:
+        return ItemStatus::DataModified;
+    case RowState::New:
+        return ItemStatus::New;
+    case RowState::NewModified:
+        return ItemStatus::NewModified;
     }
     return ItemStatus::NotModified;
 }
@@ -166,8 +170,8 @@ void DataStore::Impl::fillComputed(const Row& r, long number) const
         return;
     r.cache = 1;
     for (int k : computeOrder)
-        r.items[static_cast<size_t>(ncols + k)] =
-            computeExprs[static_cast<size_t>(k)].evaluate(RowView(this, &r, number));
+        r.items[static_cast<size_t>(ncols + k)]
+            = computeExprs[static_cast<size_t>(k)].evaluate(RowView(this, &r, number));
     r.cache = 2;
 }
 
@@ -219,7 +223,8 @@ QString DataStore::Impl::lookupText(const Row& r, int column) const
         }
         return v.toString();
     }
-    default: return v.toString();
+    default:
+        return v.toString();
     }
 }
 
@@ -302,8 +307,8 @@ void DataStore::Impl::applyFilter()
             }
         }
     }
-    const bool unchanged = passing == np &&
-        std::all_of(
+    const bool unchanged = passing == np
+        && std::all_of(
             passes.begin(), passes.begin() + static_cast<std::ptrdiff_t>(np), [](unsigned char p) { return p != 0; });
     if (!unchanged) {
         std::vector<Row> pass, fail;
@@ -342,8 +347,8 @@ bool parseSort(const QString& text, const DataStore::Impl& d, std::vector<SortKe
         const int sp = part.lastIndexOf(QRegularExpression(QStringLiteral("\\s")));
         if (sp > 0) {
             const QString dir = part.mid(sp + 1);
-            if (dir.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0 ||
-                dir.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) {
+            if (dir.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0
+                || dir.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) {
                 k.descending = dir.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
                 part = part.left(sp).trimmed();
             }
@@ -383,10 +388,7 @@ struct PackedKey {
     unsigned row;
 };
 
-std::uint64_t orderedBits(std::int64_t v)
-{
-    return static_cast<std::uint64_t>(v) ^ (std::uint64_t(1) << 63);
-}
+std::uint64_t orderedBits(std::int64_t v) { return static_cast<std::uint64_t>(v) ^ (std::uint64_t(1) << 63); }
 
 std::uint64_t orderedBits(double v)
 {
@@ -445,15 +447,27 @@ bool DataStore::Impl::applySort(QString* error)
             Cell& c = cells[k][i];
             c.scale = 0;
             switch (v->type()) {
-            case ValueType::Null: c.kind = KNull; c.bits = kNullKey; break;
-            case ValueType::Long: c.kind = KLong; c.bits = *v->get<std::int32_t>(); break;
+            case ValueType::Null:
+                c.kind = KNull;
+                c.bits = kNullKey;
+                break;
+            case ValueType::Long:
+                c.kind = KLong;
+                c.bits = *v->get<std::int32_t>();
+                break;
             case ValueType::Decimal:
                 c.kind = KDecimal;
                 c.bits = v->get<Decimal>()->units();
                 c.scale = static_cast<std::int8_t>(v->get<Decimal>()->scale());
                 break;
-            case ValueType::Real: c.kind = KReal; c.bits = std::bit_cast<std::int64_t>(*v->get<double>()); break;
-            default: c.kind = KOther; c.bits = 0; break;
+            case ValueType::Real:
+                c.kind = KReal;
+                c.bits = std::bit_cast<std::int64_t>(*v->get<double>());
+                break;
+            default:
+                c.kind = KOther;
+                c.bits = 0;
+                break;
             }
         }
     }
@@ -465,15 +479,22 @@ bool DataStore::Impl::applySort(QString* error)
         bool longs = false, decimals = false, reals = false, other = false;
         for (const Cell& c : col) {
             switch (c.kind) {
-            case KNull: break;
-            case KLong: longs = true; break;
+            case KNull:
+                break;
+            case KLong:
+                longs = true;
+                break;
             case KDecimal:
                 decimals = true;
                 other = other || (scale >= 0 && scale != c.scale);
                 scale = c.scale;
                 break;
-            case KReal: reals = true; break;
-            case KOther: other = true; break;
+            case KReal:
+                reals = true;
+                break;
+            case KOther:
+                other = true;
+                break;
             }
         }
         if (other || int(longs) + int(decimals) + int(reals) > 1)
@@ -566,10 +587,7 @@ DataStore* DataStore::Impl::child(int column, bool fill)
     return slot.get();
 }
 
-void DataStore::Impl::resetChildren()
-{
-    children.clear();
-}
+void DataStore::Impl::resetChildren() { children.clear(); }
 
 // ---- DataStore
 // ------------------------------------------------------------------------
@@ -647,15 +665,9 @@ void DataStore::setDefinition(std::shared_ptr<const ViewDefinition> def)
     emit attributesChanged();
 }
 
-const ViewDefinition* DataStore::definition() const
-{
-    return d->view();
-}
+const ViewDefinition* DataStore::definition() const { return d->view(); }
 
-QString DataStore::dataobject() const
-{
-    return d->dataobject;
-}
+QString DataStore::dataobject() const { return d->dataobject; }
 
 int DataStore::settransobject(Transaction* trans)
 {
@@ -668,15 +680,9 @@ int DataStore::settransobject(Transaction* trans)
     return 1;
 }
 
-Transaction* DataStore::transobject() const
-{
-    return d->trans;
-}
+Transaction* DataStore::transobject() const { return d->trans; }
 
-const QString& DataStore::dberror() const
-{
-    return d->dberror;
-}
+const QString& DataStore::dberror() const { return d->dberror; }
 
 long DataStore::insertrow(long row)
 {
@@ -758,25 +764,13 @@ int DataStore::reset()
     return 1;
 }
 
-long DataStore::rowcount() const
-{
-    return static_cast<long>(d->primary.size());
-}
+long DataStore::rowcount() const { return static_cast<long>(d->primary.size()); }
 
-long DataStore::filteredcount() const
-{
-    return static_cast<long>(d->filtered.size());
-}
+long DataStore::filteredcount() const { return static_cast<long>(d->filtered.size()); }
 
-long DataStore::deletedcount() const
-{
-    return static_cast<long>(d->deleted.size());
-}
+long DataStore::deletedcount() const { return static_cast<long>(d->deleted.size()); }
 
-long DataStore::getrow() const
-{
-    return d->currentRow;
-}
+long DataStore::getrow() const { return d->currentRow; }
 
 int DataStore::setrow(long row)
 {
@@ -796,10 +790,7 @@ int DataStore::scrolltorow(long row)
     return setrow(std::clamp(row, 1L, rowcount()));
 }
 
-int DataStore::getcolumn() const
-{
-    return d->currentColumn;
-}
+int DataStore::getcolumn() const { return d->currentColumn; }
 
 QString DataStore::getcolumnname() const
 {
@@ -819,15 +810,9 @@ int DataStore::setcolumn(int column)
     return 1;
 }
 
-int DataStore::setcolumn(const QString& column)
-{
-    return setcolumn(columnIndex(column));
-}
+int DataStore::setcolumn(const QString& column) { return setcolumn(columnIndex(column)); }
 
-int DataStore::setitem(long row, const QString& column, const Value& v)
-{
-    return setitem(row, columnIndex(column), v);
-}
+int DataStore::setitem(long row, const QString& column, const Value& v) { return setitem(row, columnIndex(column), v); }
 
 int DataStore::setitem(long row, int column, const Value& v)
 {
@@ -931,15 +916,9 @@ Value DataStore::getitemtime(long row, const QString& column) const
     return temporal<QTime>(getitem(row, column), ValueType::Time, &Value::toTime, &Value::time);
 }
 
-Value DataStore::object(const QString& name, long row) const
-{
-    return getitem(row, name);
-}
+Value DataStore::object(const QString& name, long row) const { return getitem(row, name); }
 
-QString DataStore::object(const QString& attribute) const
-{
-    return describe(attribute);
-}
+QString DataStore::object(const QString& attribute) const { return describe(attribute); }
 
 Value DataStore::computed(long row, const QString& name) const
 {
@@ -961,8 +940,10 @@ QString DataStore::displayText(long row, int column) const
     switch (col.edit.style) {
     case EditStyle::DropDownList:
     case EditStyle::DropDownDW:
-    case EditStyle::RadioButtons: return d->lookupText(*r, c);
-    default: break;
+    case EditStyle::RadioButtons:
+        return d->lookupText(*r, c);
+    default:
+        break;
     }
     const Value& v = r->items[static_cast<size_t>(c)];
     const QString shown = formatValue(v, col.format);
@@ -1001,13 +982,19 @@ int DataStore::setitemstatus(long row, int column, Buffer buffer, ItemStatus sta
         return -1;
     if (column == 0) {
         switch (status) {
-        case ItemStatus::NotModified: d->clearChanges(*r); break;
-        case ItemStatus::DataModified: r->state = RowState::DataModified; break;
+        case ItemStatus::NotModified:
+            d->clearChanges(*r);
+            break;
+        case ItemStatus::DataModified:
+            r->state = RowState::DataModified;
+            break;
         case ItemStatus::New:
             r->changes.reset();
             r->state = RowState::New;
             break;
-        case ItemStatus::NewModified: r->state = RowState::NewModified; break;
+        case ItemStatus::NewModified:
+            r->state = RowState::NewModified;
+            break;
         }
         return 1;
     }
@@ -1090,10 +1077,7 @@ int DataStore::filter()
     return 1;
 }
 
-QString DataStore::filterText() const
-{
-    return d->filterText;
-}
+QString DataStore::filterText() const { return d->filterText; }
 
 int DataStore::setsort(const QString& text)
 {
@@ -1152,10 +1136,7 @@ Value DataStore::evaluate(const QString& expression, long row, QString* error) c
     return d->evaluate(e, d->rowAt(row), row);
 }
 
-DataStore* DataStore::getchild(const QString& column)
-{
-    return d->child(columnIndex(column) - 1, true);
-}
+DataStore* DataStore::getchild(const QString& column) { return d->child(columnIndex(column) - 1, true); }
 
 bool DataStore::isprotected(int column) const
 {
@@ -1187,10 +1168,7 @@ int DataStore::saveas(const QString& path, const QString& kind, bool headings) c
     return 1;
 }
 
-int DataStore::columnCount() const
-{
-    return d->ncols;
-}
+int DataStore::columnCount() const { return d->ncols; }
 
 int DataStore::columnIndex(const QString& name) const
 {

@@ -83,10 +83,7 @@ QString unquote(const QString& s)
     return out;
 }
 
-QString flagText(bool b)
-{
-    return b ? QStringLiteral("1") : QStringLiteral("0");
-}
+QString flagText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QString alignmentCode(const QString& a)
 {
@@ -97,10 +94,7 @@ QString alignmentCode(const QString& a)
     return QStringLiteral("0");
 }
 
-QString orNoValue(const QString& s)
-{
-    return s.isEmpty() ? QStringLiteral("?") : s;
-}
+QString orNoValue(const QString& s) { return s.isEmpty() ? QStringLiteral("?") : s; }
 
 const QString kMissing = QStringLiteral("!");
 
@@ -163,9 +157,9 @@ QList<CodeItem> parseCodeTable(const QString& text)
             continue;
         const int tab = part.indexOf(QLatin1Char('\t'));
         if (tab < 0)
-            items.append({part, part});
+            items.append({ part, part });
         else
-            items.append({part.left(tab), part.mid(tab + 1)});
+            items.append({ part.left(tab), part.mid(tab + 1) });
     }
     return items;
 }

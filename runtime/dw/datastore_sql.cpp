@@ -12,18 +12,21 @@ namespace kelo {
 
 namespace {
 
-QString sqliteError(sqlite3* db)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
+QString sqliteError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 // Binds one value; dates and times go as their general text.
 void bindValue(sqlite3_stmt* s, int i, const Value& v)
 {
     switch (v.type()) {
-    case ValueType::Null: sqlite3_bind_null(s, i); break;
-    case ValueType::Boolean: sqlite3_bind_int(s, i, v.toBool() ? 1 : 0); break;
-    case ValueType::Long: sqlite3_bind_int64(s, i, v.toLong()); break;
+    case ValueType::Null:
+        sqlite3_bind_null(s, i);
+        break;
+    case ValueType::Boolean:
+        sqlite3_bind_int(s, i, v.toBool() ? 1 : 0);
+        break;
+    case ValueType::Long:
+        sqlite3_bind_int64(s, i, v.toLong());
+        break;
     case ValueType::Decimal: {
         const Decimal dec = *v.get<Decimal>();
         std::int64_t unit = 1;
@@ -35,7 +38,9 @@ void bindValue(sqlite3_stmt* s, int i, const Value& v)
             sqlite3_bind_double(s, i, dec.toDouble());
         break;
     }
-    case ValueType::Real: sqlite3_bind_double(s, i, v.toReal()); break;
+    case ValueType::Real:
+        sqlite3_bind_double(s, i, v.toReal());
+        break;
     default: {
         const QByteArray text = v.toString().toUtf8();
         sqlite3_bind_text(s, i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -55,8 +60,10 @@ Value rawValue(sqlite3_value* v)
             return Value::fromLong(static_cast<std::int32_t>(n));
         return Value::fromDecimal(Decimal(n, 0));
     }
-    case SQLITE_FLOAT: return Value::real(sqlite3_value_double(v));
-    case SQLITE_NULL: return Value();
+    case SQLITE_FLOAT:
+        return Value::real(sqlite3_value_double(v));
+    case SQLITE_NULL:
+        return Value();
     default: {
         const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         return Value::string(QString::fromUtf8(p, sqlite3_value_bytes(v)));
@@ -64,7 +71,7 @@ Value rawValue(sqlite3_value* v)
     }
 }
 
-constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr std::int64_t kPow10[] = { 1, 10, 100, 1000, 10000, 100000, 1000000 };
 constexpr std::int64_t kWholeLimit = 1000000000000LL; // 10^12: n * 10^6 stays exact
 
 // A stored real as a decimal of `places` places: first the nearest value of six places
@@ -119,7 +126,8 @@ Value convert(sqlite3_value* v, const Converter& c)
         if (t == SQLITE_FLOAT)
             return Value::fromDecimal(decimalFromDouble(sqlite3_value_double(v), c.type.size));
         break;
-    case Conv::Other: break;
+    case Conv::Other:
+        break;
     }
     return c.type.coerce(rawValue(v)).value_or(Value());
 }
@@ -217,11 +225,19 @@ long DataStore::retrieve(const QList<Value>& args)
         const ColumnType& t = v->columns[c].type;
         conv[static_cast<size_t>(c)].type = t;
         switch (t.kind) {
-        case ColumnType::Char: conv[static_cast<size_t>(c)].conv = Conv::Text; break;
+        case ColumnType::Char:
+            conv[static_cast<size_t>(c)].conv = Conv::Text;
+            break;
         case ColumnType::Long:
-        case ColumnType::Int: conv[static_cast<size_t>(c)].conv = Conv::Long; break;
-        case ColumnType::Decimal: conv[static_cast<size_t>(c)].conv = Conv::Dec; break;
-        default: conv[static_cast<size_t>(c)].conv = Conv::Other; break;
+        case ColumnType::Int:
+            conv[static_cast<size_t>(c)].conv = Conv::Long;
+            break;
+        case ColumnType::Decimal:
+            conv[static_cast<size_t>(c)].conv = Conv::Dec;
+            break;
+        default:
+            conv[static_cast<size_t>(c)].conv = Conv::Other;
+            break;
         }
     }
     std::vector<Row> rows;
@@ -317,8 +333,8 @@ int DataStore::update(bool accept, bool resetflag)
     const QString table = quoteId(u.table);
     QString whereKey;
     for (size_t k = 0; k < keys.size(); ++k)
-        whereKey += (k ? QStringLiteral(" AND ") : QString()) + quoteId(columnPart(v->columns[keys[k]])) +
-            QStringLiteral(" = ?");
+        whereKey += (k ? QStringLiteral(" AND ") : QString()) + quoteId(columnPart(v->columns[keys[k]]))
+            + QStringLiteral(" = ?");
 
     QString error;
     {
@@ -359,7 +375,7 @@ int DataStore::update(bool accept, bool resetflag)
                 binds.push_back(&original(r, k));
             ok = run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereKey), binds, true);
         }
-        for (std::vector<Row>* buf : {&d->primary, &d->filtered}) {
+        for (std::vector<Row>* buf : { &d->primary, &d->filtered }) {
             for (const Row& r : *buf) {
                 if (!ok || r.state != RowState::DataModified || !r.changes)
                     continue;
@@ -368,8 +384,8 @@ int DataStore::update(bool accept, bool resetflag)
                 for (int c : writable) {
                     if (!r.changes->modified[static_cast<size_t>(c)])
                         continue;
-                    set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + quoteId(columnPart(v->columns[c])) +
-                        QStringLiteral(" = ?");
+                    set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + quoteId(columnPart(v->columns[c]))
+                        + QStringLiteral(" = ?");
                     binds.push_back(&r.items[static_cast<size_t>(c)]);
                 }
                 if (set.isEmpty())
@@ -389,7 +405,7 @@ int DataStore::update(bool accept, bool resetflag)
         const QString insert = cols.isEmpty()
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols, marks);
-        for (std::vector<Row>* buf : {&d->primary, &d->filtered}) {
+        for (std::vector<Row>* buf : { &d->primary, &d->filtered }) {
             for (Row& r : *buf) {
                 if (!ok || !r.isNew())
                     continue;

@@ -15,11 +15,16 @@ namespace kelo {
 QString EditStyle::styleText() const
 {
     switch (style) {
-    case Edit: return QStringLiteral("edit");
-    case DropDownList: return QStringLiteral("ddlb");
-    case DropDownDW: return QStringLiteral("dddw");
-    case RadioButtons: return QStringLiteral("radiobuttons");
-    case CheckBox: return QStringLiteral("checkbox");
+    case Edit:
+        return QStringLiteral("edit");
+    case DropDownList:
+        return QStringLiteral("ddlb");
+    case DropDownDW:
+        return QStringLiteral("dddw");
+    case RadioButtons:
+        return QStringLiteral("radiobuttons");
+    case CheckBox:
+        return QStringLiteral("checkbox");
     }
     return QStringLiteral("edit");
 }
@@ -209,7 +214,7 @@ public:
         if (!object(o, path, key, f))
             return;
         const QString p = join(path, QLatin1String(key));
-        checkKeys(f, p, {"face", "size", "weight"});
+        checkKeys(f, p, { "face", "size", "weight" });
         string(f, p, "face", out.face);
         integer(f, p, "size", out.size);
         integer(f, p, "weight", out.weight);
@@ -235,7 +240,7 @@ public:
                     QStringLiteral("expected [display, data]"));
                 return;
             }
-            out.append({pair[0].toString(), pair[1].toString()});
+            out.append({ pair[0].toString(), pair[1].toString() });
         }
     }
 
@@ -250,21 +255,21 @@ void readEdit(Reader& r, const QJsonObject& e, const QString& p, EditStyle& edit
     r.string(e, p, "style", style);
     if (style == QLatin1String("edit")) {
         edit.style = EditStyle::Edit;
-        r.checkKeys(e, p, {"style", "limit", "password", "autoselect", "displayonly"});
+        r.checkKeys(e, p, { "style", "limit", "password", "autoselect", "displayonly" });
         r.integer(e, p, "limit", edit.limit);
         r.flag(e, p, "password", edit.password);
         r.flag(e, p, "autoselect", edit.autoSelect);
         r.flag(e, p, "displayonly", edit.displayOnly);
     } else if (style == QLatin1String("ddlb")) {
         edit.style = EditStyle::DropDownList;
-        r.checkKeys(e, p, {"style", "values", "allowedit", "limit"});
+        r.checkKeys(e, p, { "style", "values", "allowedit", "limit" });
         r.codeTable(e, p, "values", edit.values);
         r.flag(e, p, "allowedit", edit.allowEdit);
         r.integer(e, p, "limit", edit.limit);
     } else if (style == QLatin1String("dddw")) {
         edit.style = EditStyle::DropDownDW;
         r.checkKeys(
-            e, p, {"style", "view", "displaycolumn", "datacolumn", "percentwidth", "lines", "allowedit", "limit"});
+            e, p, { "style", "view", "displaycolumn", "datacolumn", "percentwidth", "lines", "allowedit", "limit" });
         r.string(e, p, "view", edit.dddwView, true);
         r.string(e, p, "displaycolumn", edit.displayColumn, true);
         r.string(e, p, "datacolumn", edit.dataColumn, true);
@@ -274,17 +279,17 @@ void readEdit(Reader& r, const QJsonObject& e, const QString& p, EditStyle& edit
         r.integer(e, p, "limit", edit.limit);
     } else if (style == QLatin1String("radiobuttons")) {
         edit.style = EditStyle::RadioButtons;
-        r.checkKeys(e, p, {"style", "columns", "values"});
+        r.checkKeys(e, p, { "style", "columns", "values" });
         r.integer(e, p, "columns", edit.radioColumns);
         r.codeTable(e, p, "values", edit.values);
     } else if (style == QLatin1String("checkbox")) {
         edit.style = EditStyle::CheckBox;
-        r.checkKeys(e, p, {"style", "text", "on", "off"});
+        r.checkKeys(e, p, { "style", "text", "on", "off" });
         r.string(e, p, "text", edit.checkboxText);
         QString on = QStringLiteral("1"), off = QStringLiteral("0");
         r.string(e, p, "on", on);
         r.string(e, p, "off", off);
-        edit.values = {{on, on}, {off, off}};
+        edit.values = { { on, on }, { off, off } };
     } else {
         r.fail(Reader::join(p, QStringLiteral("style")), QStringLiteral("unknown edit style '%1'").arg(style));
     }
@@ -293,8 +298,8 @@ void readEdit(Reader& r, const QJsonObject& e, const QString& p, EditStyle& edit
 void readColumn(Reader& r, const QJsonObject& c, const QString& p, ColumnDef& col)
 {
     r.checkKeys(c, p,
-        {"name", "dbname", "type", "x", "y", "width", "height", "alignment", "visible", "taborder", "format", "initial",
-            "tag", "border", "background", "font", "validationmsg", "edit"});
+        { "name", "dbname", "type", "x", "y", "width", "height", "alignment", "visible", "taborder", "format",
+            "initial", "tag", "border", "background", "font", "validationmsg", "edit" });
     r.string(c, p, "name", col.name, true);
     r.string(c, p, "dbname", col.dbName);
     if (r.string(c, p, "type", col.typeText, true)) {
@@ -304,13 +309,13 @@ void readColumn(Reader& r, const QJsonObject& c, const QString& p, ColumnDef& co
             r.fail(Reader::join(p, QStringLiteral("type")), QStringLiteral("unknown type '%1'").arg(col.typeText));
     }
     r.geometry(c, p, col.geometry);
-    r.choice(c, p, "alignment", col.alignment, {"left", "right", "center"}, QStringLiteral("alignment"));
+    r.choice(c, p, "alignment", col.alignment, { "left", "right", "center" }, QStringLiteral("alignment"));
     r.flag(c, p, "visible", col.visible);
     r.integer(c, p, "taborder", col.tabOrder);
     r.string(c, p, "format", col.format);
     r.optString(c, p, "initial", col.initial);
     r.optString(c, p, "tag", col.tag);
-    r.choice(c, p, "border", col.border, {"none", "lowered", "raised", "box"}, QStringLiteral("border"));
+    r.choice(c, p, "border", col.border, { "none", "lowered", "raised", "box" }, QStringLiteral("border"));
     r.colour(c, p, "background", col.background);
     r.font(c, p, "font", col.font);
     r.string(c, p, "validationmsg", col.validationMsg);
@@ -322,13 +327,13 @@ void readColumn(Reader& r, const QJsonObject& c, const QString& p, ColumnDef& co
 void readCompute(Reader& r, const QJsonObject& c, const QString& p, ComputeDef& cd)
 {
     r.checkKeys(
-        c, p, {"name", "expression", "format", "x", "y", "width", "height", "alignment", "band", "visible", "font"});
+        c, p, { "name", "expression", "format", "x", "y", "width", "height", "alignment", "band", "visible", "font" });
     r.string(c, p, "name", cd.name, true);
     r.string(c, p, "expression", cd.expression, true);
     r.string(c, p, "format", cd.format);
     r.geometry(c, p, cd.geometry);
-    r.choice(c, p, "alignment", cd.alignment, {"left", "right", "center"}, QStringLiteral("alignment"));
-    r.choice(c, p, "band", cd.band, {"header", "detail", "summary", "footer"}, QStringLiteral("band"));
+    r.choice(c, p, "alignment", cd.alignment, { "left", "right", "center" }, QStringLiteral("alignment"));
+    r.choice(c, p, "band", cd.band, { "header", "detail", "summary", "footer" }, QStringLiteral("band"));
     r.flag(c, p, "visible", cd.visible);
     r.font(c, p, "font", cd.font);
 }
@@ -336,15 +341,15 @@ void readCompute(Reader& r, const QJsonObject& c, const QString& p, ComputeDef& 
 void readText(Reader& r, const QJsonObject& t, const QString& p, TextDef& td)
 {
     r.checkKeys(t, p,
-        {"name", "text", "tag", "band", "x", "y", "width", "height", "alignment", "border", "visible", "background",
-            "font"});
+        { "name", "text", "tag", "band", "x", "y", "width", "height", "alignment", "border", "visible", "background",
+            "font" });
     r.string(t, p, "name", td.name, true);
     r.string(t, p, "text", td.text);
     r.optString(t, p, "tag", td.tag);
-    r.choice(t, p, "band", td.band, {"header", "detail", "summary", "footer"}, QStringLiteral("band"));
+    r.choice(t, p, "band", td.band, { "header", "detail", "summary", "footer" }, QStringLiteral("band"));
     r.geometry(t, p, td.geometry);
-    r.choice(t, p, "alignment", td.alignment, {"left", "right", "center"}, QStringLiteral("alignment"));
-    r.choice(t, p, "border", td.border, {"none", "lowered", "raised", "box"}, QStringLiteral("border"));
+    r.choice(t, p, "alignment", td.alignment, { "left", "right", "center" }, QStringLiteral("alignment"));
+    r.choice(t, p, "border", td.border, { "none", "lowered", "raised", "box" }, QStringLiteral("border"));
     r.flag(t, p, "visible", td.visible);
     r.colour(t, p, "background", td.background);
     r.font(t, p, "font", td.font);
@@ -352,8 +357,8 @@ void readText(Reader& r, const QJsonObject& t, const QString& p, TextDef& td)
 
 void readGraph(Reader& r, const QJsonObject& g, const QString& p, GraphDef& gd)
 {
-    static const char* known[] = {"name", "type", "category", "value", "series", "title", "categoryaxis", "valueaxis",
-        "titlefont", "axisfont", "gap", "overlap"};
+    static const char* known[] = { "name", "type", "category", "value", "series", "title", "categoryaxis", "valueaxis",
+        "titlefont", "axisfont", "gap", "overlap" };
     for (auto it = g.begin(); it != g.end(); ++it) {
         bool isKnown = false;
         for (const char* k : known)
@@ -409,15 +414,15 @@ ViewLoadResult parseView(const QByteArray& json, const QString& fileName)
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
     if (pe.error != QJsonParseError::NoError)
-        return {nullptr, QStringLiteral("%1: offset %2: %3").arg(file).arg(pe.offset).arg(pe.errorString())};
+        return { nullptr, QStringLiteral("%1: offset %2: %3").arg(file).arg(pe.offset).arg(pe.errorString()) };
     if (!doc.isObject())
-        return {nullptr, QStringLiteral("%1: expected an object").arg(file)};
+        return { nullptr, QStringLiteral("%1: expected an object").arg(file) };
     const QJsonObject o = doc.object();
 
     auto view = std::make_shared<ViewDefinition>();
     r.checkKeys(o, QString(),
-        {"name", "style", "background", "bands", "select", "arguments", "update", "sort", "columns", "computes",
-            "texts", "graph"});
+        { "name", "style", "background", "bands", "select", "arguments", "update", "sort", "columns", "computes",
+            "texts", "graph" });
     r.string(o, QString(), "name", view->name, true);
     if (!r.failed() && !file.isEmpty()) {
         const QString base = QFileInfo(file).completeBaseName();
@@ -427,12 +432,12 @@ ViewLoadResult parseView(const QByteArray& json, const QString& fileName)
     }
     if (!o.contains(QLatin1String("style")))
         r.fail(QStringLiteral("style"), QStringLiteral("missing"));
-    r.choice(o, QString(), "style", view->style, {"tabular", "grid", "freeform", "graph"}, QStringLiteral("style"));
+    r.choice(o, QString(), "style", view->style, { "tabular", "grid", "freeform", "graph" }, QStringLiteral("style"));
     r.colour(o, QString(), "background", view->background);
 
     QJsonObject bands;
     if (r.object(o, QString(), "bands", bands)) {
-        r.checkKeys(bands, QStringLiteral("bands"), {"header", "detail", "summary", "footer"});
+        r.checkKeys(bands, QStringLiteral("bands"), { "header", "detail", "summary", "footer" });
         r.integer(bands, QStringLiteral("bands"), "header", view->headerHeight);
         r.integer(bands, QStringLiteral("bands"), "detail", view->detailHeight);
         r.integer(bands, QStringLiteral("bands"), "summary", view->summaryHeight);
@@ -443,7 +448,7 @@ ViewLoadResult parseView(const QByteArray& json, const QString& fileName)
 
     readList(r, o, "arguments", [&](const QJsonObject& ao, const QString& p) {
         ArgumentDef arg;
-        r.checkKeys(ao, p, {"name", "type"});
+        r.checkKeys(ao, p, { "name", "type" });
         r.string(ao, p, "name", arg.name, true);
         r.string(ao, p, "type", arg.type);
         view->arguments.append(arg);
@@ -479,7 +484,7 @@ ViewLoadResult parseView(const QByteArray& json, const QString& fileName)
     QJsonObject u;
     if (r.object(o, QString(), "update", u)) {
         UpdateDef ud;
-        r.checkKeys(u, QStringLiteral("update"), {"table", "key", "columns"});
+        r.checkKeys(u, QStringLiteral("update"), { "table", "key", "columns" });
         r.string(u, QStringLiteral("update"), "table", ud.table, true);
         r.stringList(u, QStringLiteral("update"), "key", ud.key);
         r.stringList(u, QStringLiteral("update"), "columns", ud.columns);
@@ -495,15 +500,15 @@ ViewLoadResult parseView(const QByteArray& json, const QString& fileName)
     }
 
     if (r.failed())
-        return {nullptr, r.error()};
-    return {view, QString()};
+        return { nullptr, r.error() };
+    return { view, QString() };
 }
 
 ViewLoadResult loadViewFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return {nullptr, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), f.errorString())};
+        return { nullptr, QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), f.errorString()) };
     return parseView(f.readAll(), path);
 }
 

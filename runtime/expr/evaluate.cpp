@@ -32,30 +32,42 @@ Value arithmetic(ExprOp op, const Value& a, const Value& b)
     if (!toNumber(a, &x) || !toNumber(b, &y))
         return Value();
     switch (op) {
-    case ExprOp::Add: return addNumbers(x, y);
-    case ExprOp::Sub: return subtractNumbers(x, y);
-    case ExprOp::Mul: return multiplyNumbers(x, y);
+    case ExprOp::Add:
+        return addNumbers(x, y);
+    case ExprOp::Sub:
+        return subtractNumbers(x, y);
+    case ExprOp::Mul:
+        return multiplyNumbers(x, y);
     case ExprOp::Div: {
         const double d = y.toDouble();
         if (d == 0)
             return Value();
         return realValue(x.toDouble() / d);
     }
-    case ExprOp::Pow: return realValue(std::pow(x.toDouble(), y.toDouble()));
-    default: return Value();
+    case ExprOp::Pow:
+        return realValue(std::pow(x.toDouble(), y.toDouble()));
+    default:
+        return Value();
     }
 }
 
 int comparisonTruth(ExprOp op, int c)
 {
     switch (op) {
-    case ExprOp::Eq: return c == 0;
-    case ExprOp::Ne: return c != 0;
-    case ExprOp::Lt: return c < 0;
-    case ExprOp::Gt: return c > 0;
-    case ExprOp::Le: return c <= 0;
-    case ExprOp::Ge: return c >= 0;
-    default: return -1;
+    case ExprOp::Eq:
+        return c == 0;
+    case ExprOp::Ne:
+        return c != 0;
+    case ExprOp::Lt:
+        return c < 0;
+    case ExprOp::Gt:
+        return c > 0;
+    case ExprOp::Le:
+        return c <= 0;
+    case ExprOp::Ge:
+        return c >= 0;
+    default:
+        return -1;
     }
 }
 
@@ -100,14 +112,16 @@ Value callFunction(const ExprNode& n, const ExprRow& row)
     switch (n.fn) {
     case ExprFn::If:
         return truthOfNode(*n.args[0], row) == 1 ? evaluateNode(*n.args[1], row) : evaluateNode(*n.args[2], row);
-    case ExprFn::LookupDisplay: return Value::string(row.lookupDisplay(n.args[0]->index));
+    case ExprFn::LookupDisplay:
+        return Value::string(row.lookupDisplay(n.args[0]->index));
     case ExprFn::GetRow: {
         const long r = row.rowNumber();
         if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
             return Value();
         return Value::fromLong(static_cast<std::int32_t>(r));
     }
-    default: break;
+    default:
+        break;
     }
     Value args[3];
     const size_t count = std::min<size_t>(n.args.size(), 3);
@@ -127,7 +141,8 @@ int truthOfNode(const ExprNode& n, const ExprRow& row)
     case ExprOp::Gt:
     case ExprOp::Le:
     case ExprOp::Ge:
-    case ExprOp::Like: return compareTruth(n, row);
+    case ExprOp::Like:
+        return compareTruth(n, row);
     case ExprOp::Not: {
         const int t = truthOfNode(*n.args[0], row);
         return t < 0 ? -1 : !t;
@@ -156,9 +171,12 @@ int truthOfNode(const ExprNode& n, const ExprRow& row)
 Value evaluateNode(const ExprNode& n, const ExprRow& row)
 {
     switch (n.op) {
-    case ExprOp::Literal: return n.literal;
-    case ExprOp::Column: return row.value(n.index);
-    case ExprOp::Neg: return negateValue(evaluateNode(*n.args[0], row));
+    case ExprOp::Literal:
+        return n.literal;
+    case ExprOp::Column:
+        return row.value(n.index);
+    case ExprOp::Neg:
+        return negateValue(evaluateNode(*n.args[0], row));
     case ExprOp::Add:
     case ExprOp::Sub:
     case ExprOp::Mul:
@@ -170,7 +188,8 @@ Value evaluateNode(const ExprNode& n, const ExprRow& row)
             return withOperand(*n.args[1], row, [&](const Value& b) { return arithmetic(n.op, a, b); });
         });
     }
-    case ExprOp::Call: return callFunction(n, row);
+    case ExprOp::Call:
+        return callFunction(n, row);
     default: {
         const int t = truthOfNode(n, row);
         return t < 0 ? Value() : Value::boolean(t == 1);

@@ -25,15 +25,9 @@ Expression Expression::parse(const QString& text, const ExprScope& scope)
     return e;
 }
 
-Value Expression::evaluate(const ExprRow& row) const
-{
-    return root_ ? evaluateNode(*root_, row) : Value();
-}
+Value Expression::evaluate(const ExprRow& row) const { return root_ ? evaluateNode(*root_, row) : Value(); }
 
-bool Expression::test(const ExprRow& row) const
-{
-    return root_ && truthOfNode(*root_, row) == 1;
-}
+bool Expression::test(const ExprRow& row) const { return root_ && truthOfNode(*root_, row) == 1; }
 
 QString quoteString(const QString& s, QChar quote)
 {

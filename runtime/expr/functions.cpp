@@ -16,33 +16,33 @@ struct NamedFunction {
 };
 
 const NamedFunction kFunctions[] = {
-    {"string", {ExprFn::String, 1, 2}},
-    {"lookupdisplay", {ExprFn::LookupDisplay, 1, 1}},
-    {"getrow", {ExprFn::GetRow, 0, 0}},
-    {"if", {ExprFn::If, 3, 3}},
-    {"isnull", {ExprFn::IsNull, 1, 1}},
-    {"len", {ExprFn::Len, 1, 1}},
-    {"trim", {ExprFn::Trim, 1, 1}},
-    {"lefttrim", {ExprFn::LeftTrim, 1, 1}},
-    {"righttrim", {ExprFn::RightTrim, 1, 1}},
-    {"upper", {ExprFn::Upper, 1, 1}},
-    {"lower", {ExprFn::Lower, 1, 1}},
-    {"left", {ExprFn::Left, 2, 2}},
-    {"right", {ExprFn::Right, 2, 2}},
-    {"mid", {ExprFn::Mid, 2, 3}},
-    {"pos", {ExprFn::Pos, 2, 3}},
-    {"abs", {ExprFn::Abs, 1, 1}},
-    {"round", {ExprFn::Round, 2, 2}},
-    {"truncate", {ExprFn::Truncate, 2, 2}},
-    {"integer", {ExprFn::Integer, 1, 1}},
-    {"long", {ExprFn::Integer, 1, 1}},
-    {"real", {ExprFn::Real, 1, 1}},
-    {"number", {ExprFn::Real, 1, 1}},
-    {"dec", {ExprFn::Dec, 1, 1}},
-    {"year", {ExprFn::Year, 1, 1}},
-    {"month", {ExprFn::Month, 1, 1}},
-    {"day", {ExprFn::Day, 1, 1}},
-    {"today", {ExprFn::Today, 0, 0}},
+    { "string", { ExprFn::String, 1, 2 } },
+    { "lookupdisplay", { ExprFn::LookupDisplay, 1, 1 } },
+    { "getrow", { ExprFn::GetRow, 0, 0 } },
+    { "if", { ExprFn::If, 3, 3 } },
+    { "isnull", { ExprFn::IsNull, 1, 1 } },
+    { "len", { ExprFn::Len, 1, 1 } },
+    { "trim", { ExprFn::Trim, 1, 1 } },
+    { "lefttrim", { ExprFn::LeftTrim, 1, 1 } },
+    { "righttrim", { ExprFn::RightTrim, 1, 1 } },
+    { "upper", { ExprFn::Upper, 1, 1 } },
+    { "lower", { ExprFn::Lower, 1, 1 } },
+    { "left", { ExprFn::Left, 2, 2 } },
+    { "right", { ExprFn::Right, 2, 2 } },
+    { "mid", { ExprFn::Mid, 2, 3 } },
+    { "pos", { ExprFn::Pos, 2, 3 } },
+    { "abs", { ExprFn::Abs, 1, 1 } },
+    { "round", { ExprFn::Round, 2, 2 } },
+    { "truncate", { ExprFn::Truncate, 2, 2 } },
+    { "integer", { ExprFn::Integer, 1, 1 } },
+    { "long", { ExprFn::Integer, 1, 1 } },
+    { "real", { ExprFn::Real, 1, 1 } },
+    { "number", { ExprFn::Real, 1, 1 } },
+    { "dec", { ExprFn::Dec, 1, 1 } },
+    { "year", { ExprFn::Year, 1, 1 } },
+    { "month", { ExprFn::Month, 1, 1 } },
+    { "day", { ExprFn::Day, 1, 1 } },
+    { "today", { ExprFn::Today, 0, 0 } },
 };
 
 bool textOf(const Value& v, QString* out)
@@ -61,9 +61,15 @@ bool wholeOf(const Value& v, std::int64_t* out)
         return false;
     double d = 0;
     switch (n.kind) {
-    case Number::Long: *out = n.l; return true;
-    case Number::Dec: d = std::trunc(n.toDouble()); break;
-    default: d = std::trunc(n.r); break;
+    case Number::Long:
+        *out = n.l;
+        return true;
+    case Number::Dec:
+        d = std::trunc(n.toDouble());
+        break;
+    default:
+        d = std::trunc(n.r);
+        break;
     }
     if (!(std::fabs(d) < 9.0e18))
         return false;
@@ -71,10 +77,7 @@ bool wholeOf(const Value& v, std::int64_t* out)
     return true;
 }
 
-int clampInt(std::int64_t v)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(v, -1000000000, 1000000000));
-}
+int clampInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -1000000000, 1000000000)); }
 
 // The decimal a real stands for, to 15 significant digits, so that 2.675 rounds as
 // the 2.675 that was written rather than as its binary neighbour 2.67499999...
@@ -231,13 +234,20 @@ Value textFunction(ExprFn fn, const Value* args, int count)
     if (!textOf(args[0], &s))
         return Value();
     switch (fn) {
-    case ExprFn::Len: return Value::fromLong(static_cast<std::int32_t>(s.size()));
-    case ExprFn::Trim: return Value::string(trimBlanks(s, true, true));
-    case ExprFn::LeftTrim: return Value::string(trimBlanks(s, true, false));
-    case ExprFn::RightTrim: return Value::string(trimBlanks(s, false, true));
-    case ExprFn::Upper: return Value::string(s.toUpper());
-    case ExprFn::Lower: return Value::string(s.toLower());
-    default: break;
+    case ExprFn::Len:
+        return Value::fromLong(static_cast<std::int32_t>(s.size()));
+    case ExprFn::Trim:
+        return Value::string(trimBlanks(s, true, true));
+    case ExprFn::LeftTrim:
+        return Value::string(trimBlanks(s, true, false));
+    case ExprFn::RightTrim:
+        return Value::string(trimBlanks(s, false, true));
+    case ExprFn::Upper:
+        return Value::string(s.toUpper());
+    case ExprFn::Lower:
+        return Value::string(s.toLower());
+    default:
+        break;
     }
     std::int64_t n = 0;
     switch (fn) {
@@ -265,7 +275,8 @@ Value textFunction(ExprFn fn, const Value* args, int count)
             return Value::fromLong(0);
         return Value::fromLong(static_cast<std::int32_t>(s.indexOf(needle, start - 1) + 1));
     }
-    default: return Value();
+    default:
+        return Value();
     }
 }
 
@@ -288,21 +299,30 @@ Value applyFunction(ExprFn fn, const Value* args, int count)
         if (count > 1)
             return Value::string(formatValue(args[0], args[1].toString()));
         return args[0].isString() ? args[0] : Value::string(args[0].toString());
-    case ExprFn::IsNull: return Value::boolean(args[0].isNull());
-    case ExprFn::Abs: return absValue(args[0]);
-    case ExprFn::Round: return roundValue(args[0], args[1], false);
-    case ExprFn::Truncate: return roundValue(args[0], args[1], true);
-    case ExprFn::Integer: return toWhole(args[0]);
+    case ExprFn::IsNull:
+        return Value::boolean(args[0].isNull());
+    case ExprFn::Abs:
+        return absValue(args[0]);
+    case ExprFn::Round:
+        return roundValue(args[0], args[1], false);
+    case ExprFn::Truncate:
+        return roundValue(args[0], args[1], true);
+    case ExprFn::Integer:
+        return toWhole(args[0]);
     case ExprFn::Real: {
         Number n;
         return args[0].isNull() || !toNumber(args[0], &n) ? Value() : realValue(n.toDouble());
     }
-    case ExprFn::Dec: return toDec(args[0]);
+    case ExprFn::Dec:
+        return toDec(args[0]);
     case ExprFn::Year:
     case ExprFn::Month:
-    case ExprFn::Day: return datePart(args[0], fn);
-    case ExprFn::Today: return Value::date(QDate::currentDate());
-    default: return textFunction(fn, args, count);
+    case ExprFn::Day:
+        return datePart(args[0], fn);
+    case ExprFn::Today:
+        return Value::date(QDate::currentDate());
+    default:
+        return textFunction(fn, args, count);
     }
 }
 

@@ -41,20 +41,11 @@ struct Token {
     Value value;
 };
 
-bool isIdentStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_') || c.isSurrogate();
-}
+bool isIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.isSurrogate(); }
 
-bool isIdentPart(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isSurrogate();
-}
+bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isSurrogate(); }
 
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // A run of decimal digits as a number literal: exact long, then exact decimal, then real.
 Value numberLiteral(const QString& digits, int fractionDigits, bool exponent, const QString& whole)
@@ -105,20 +96,38 @@ public:
         ++i_;
         const QChar n = i_ < s_.size() ? s_[i_] : QChar();
         switch (c.unicode()) {
-        case '(': t.kind = Tok::LParen; break;
-        case ')': t.kind = Tok::RParen; break;
-        case ',': t.kind = Tok::Comma; break;
-        case '+': t.kind = Tok::Plus; break;
-        case '-': t.kind = Tok::Minus; break;
-        case '*': t.kind = Tok::Star; break;
-        case '/': t.kind = Tok::Slash; break;
-        case '^': t.kind = Tok::Caret; break;
-        case '=': return compare(t, ExprOp::Eq, 0);
+        case '(':
+            t.kind = Tok::LParen;
+            break;
+        case ')':
+            t.kind = Tok::RParen;
+            break;
+        case ',':
+            t.kind = Tok::Comma;
+            break;
+        case '+':
+            t.kind = Tok::Plus;
+            break;
+        case '-':
+            t.kind = Tok::Minus;
+            break;
+        case '*':
+            t.kind = Tok::Star;
+            break;
+        case '/':
+            t.kind = Tok::Slash;
+            break;
+        case '^':
+            t.kind = Tok::Caret;
+            break;
+        case '=':
+            return compare(t, ExprOp::Eq, 0);
         case '<':
             if (n == QLatin1Char('>'))
                 return compare(t, ExprOp::Ne, 1);
             return n == QLatin1Char('=') ? compare(t, ExprOp::Le, 1) : compare(t, ExprOp::Lt, 0);
-        case '>': return n == QLatin1Char('=') ? compare(t, ExprOp::Ge, 1) : compare(t, ExprOp::Gt, 0);
+        case '>':
+            return n == QLatin1Char('=') ? compare(t, ExprOp::Ge, 1) : compare(t, ExprOp::Gt, 0);
         default:
             t.kind = Tok::Bad;
             t.text = QStringLiteral("unexpected character '%1' at %2").arg(c).arg(t.pos + 1);
@@ -427,7 +436,8 @@ private:
                 return parseCall(name, at);
             return column(name, at);
         }
-        default: return unexpected();
+        default:
+            return unexpected();
         }
     }
 

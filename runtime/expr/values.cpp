@@ -31,9 +31,15 @@ Value exactOrReal(const Number& a, const Number& b, char op)
     if (a.kind == Number::Long && b.kind == Number::Long) {
         std::int64_t r = 0;
         switch (op) {
-        case '+': r = a.l + b.l; break;
-        case '-': r = a.l - b.l; break;
-        default: r = a.l * b.l; break; // two 32-bit factors fit in 64 bits
+        case '+':
+            r = a.l + b.l;
+            break;
+        case '-':
+            r = a.l - b.l;
+            break;
+        default:
+            r = a.l * b.l;
+            break; // two 32-bit factors fit in 64 bits
         }
         return fitsLong(r) ? Value::fromLong(static_cast<std::int32_t>(r)) : Value::fromDecimal(Decimal(r, 0));
     }
@@ -62,16 +68,16 @@ Value exactOrReal(const Number& a, const Number& b, char op)
     const double x = a.toDouble();
     const double y = b.toDouble();
     switch (op) {
-    case '+': return realValue(x + y);
-    case '-': return realValue(x - y);
-    default: return realValue(x * y);
+    case '+':
+        return realValue(x + y);
+    case '-':
+        return realValue(x - y);
+    default:
+        return realValue(x * y);
     }
 }
 
-int sign(double d)
-{
-    return d < 0 ? -1 : (d > 0 ? 1 : 0);
-}
+int sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
 int compareNumbers(const Number& a, const Number& b)
 {
@@ -112,16 +118,16 @@ bool asDateTime(const Value& v, QDateTime* out)
 double Number::toDouble() const
 {
     switch (kind) {
-    case Long: return static_cast<double>(l);
-    case Dec: return static_cast<double>(d.units()) / decimalScaleFactor(d.scale());
-    default: return r;
+    case Long:
+        return static_cast<double>(l);
+    case Dec:
+        return static_cast<double>(d.units()) / decimalScaleFactor(d.scale());
+    default:
+        return r;
     }
 }
 
-Decimal Number::toDecimal() const
-{
-    return kind == Long ? Decimal(l, 0) : d;
-}
+Decimal Number::toDecimal() const { return kind == Long ? Decimal(l, 0) : d; }
 
 bool parseNumberText(const QString& text, Number* out)
 {
@@ -194,35 +200,25 @@ bool toNumber(const Value& v, Number* out)
     return false;
 }
 
-Value realValue(double d)
-{
-    return std::isfinite(d) ? Value::real(d) : Value();
-}
+Value realValue(double d) { return std::isfinite(d) ? Value::real(d) : Value(); }
 
 Value numberValue(const Number& n)
 {
     switch (n.kind) {
     case Number::Long:
         return fitsLong(n.l) ? Value::fromLong(static_cast<std::int32_t>(n.l)) : Value::fromDecimal(Decimal(n.l, 0));
-    case Number::Dec: return Value::fromDecimal(n.d);
-    default: return realValue(n.r);
+    case Number::Dec:
+        return Value::fromDecimal(n.d);
+    default:
+        return realValue(n.r);
     }
 }
 
-Value addNumbers(const Number& a, const Number& b)
-{
-    return exactOrReal(a, b, '+');
-}
+Value addNumbers(const Number& a, const Number& b) { return exactOrReal(a, b, '+'); }
 
-Value subtractNumbers(const Number& a, const Number& b)
-{
-    return exactOrReal(a, b, '-');
-}
+Value subtractNumbers(const Number& a, const Number& b) { return exactOrReal(a, b, '-'); }
 
-Value multiplyNumbers(const Number& a, const Number& b)
-{
-    return exactOrReal(a, b, '*');
-}
+Value multiplyNumbers(const Number& a, const Number& b) { return exactOrReal(a, b, '*'); }
 
 Value negateValue(const Value& v)
 {

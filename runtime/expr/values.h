@@ -30,7 +30,7 @@ inline std::int64_t powerOfTen(int k) // 0 <= k <= 18
 inline double decimalScaleFactor(int scale)
 {
     static const double factors[]
-        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+        = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18 };
     return scale >= 0 && scale <= kMaxDecimalScale ? factors[scale] : std::pow(10.0, scale);
 }
 

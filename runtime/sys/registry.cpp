@@ -25,10 +25,7 @@ QJsonArray loadKeys(const QString& path)
     return doc.object().value(QLatin1String("keys")).toArray();
 }
 
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 qsizetype findEntry(const QJsonArray& array, const char* field, const QString& name)
 {

@@ -14,10 +14,7 @@ namespace {
 const char* const kDefaultDatabasePassword = "sql";
 }
 
-QString Settings::defaultPath()
-{
-    return RegistryStore::userConfigDir() + QStringLiteral("/settings.json");
-}
+QString Settings::defaultPath() { return RegistryStore::userConfigDir() + QStringLiteral("/settings.json"); }
 
 Settings Settings::load(const QString& path)
 {
@@ -43,9 +40,6 @@ bool Settings::save(const QString& path) const
     return writePrivateFile(path, QJsonDocument(root).toJson());
 }
 
-QString currentDirectory()
-{
-    return QDir::currentPath();
-}
+QString currentDirectory() { return QDir::currentPath(); }
 
 } // namespace kelo

@@ -7,7 +7,7 @@ namespace kelo {
 
 struct Settings {
     QString databasePassword; // written into the data source as PWD
-    QString makerAddress;     // the maker's web address shown in the frame's title and status bar
+    QString makerAddress; // the maker's web address shown in the frame's title and status bar
 
     static QString defaultPath();
     // Missing file or keys give the defaults below.

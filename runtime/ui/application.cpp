@@ -8,8 +8,7 @@
 #include <QEventLoop>
 #include <QPointer>
 
-namespace kelo
-{
+namespace kelo {
 
 Application& Application::instance()
 {

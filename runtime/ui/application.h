@@ -10,13 +10,11 @@
 
 class QEventLoop;
 
-namespace kelo
-{
+namespace kelo {
 
 class Window;
 
-class Application
-{
+class Application {
 public:
     static Application& instance();
 
@@ -87,9 +85,6 @@ private:
 };
 
 // Shorthand for Application::instance().message(): the `message` object.
-inline Message& message()
-{
-    return Application::instance().message();
-}
+inline Message& message() { return Application::instance().message(); }
 
 } // namespace kelo

@@ -4,10 +4,8 @@
 #include <QCursor>
 #include <QPainter>
 
-namespace kelo
-{
-namespace detail
-{
+namespace kelo {
+namespace detail {
 
 int pointerX(const QWidget* w)
 {
@@ -26,24 +24,27 @@ int pointerY(const QWidget* w)
 Qt::Alignment qtAlignment(Alignment a)
 {
     switch (a) {
-    case Alignment::Left: return Qt::AlignLeft | Qt::AlignVCenter;
-    case Alignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case Alignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case Alignment::Left:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case Alignment::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Alignment::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 } // namespace detail
 
-namespace
-{
+namespace {
 template <class Button> void wireClicked(Button* b)
 {
     QObject::connect(b, &QAbstractButton::clicked, b, [b] { b->triggerevent(QStringLiteral("clicked")); });
 }
 } // namespace
 
-CommandButton::CommandButton(QWidget* parent) : UnitWidget<QPushButton>(parent)
+CommandButton::CommandButton(QWidget* parent)
+    : UnitWidget<QPushButton>(parent)
 {
     setAutoDefault(false);
     setDefault(false);
@@ -51,7 +52,8 @@ CommandButton::CommandButton(QWidget* parent) : UnitWidget<QPushButton>(parent)
     wireClicked(this);
 }
 
-StaticText::StaticText(QWidget* parent) : UnitWidget<QLabel>(parent)
+StaticText::StaticText(QWidget* parent)
+    : UnitWidget<QLabel>(parent)
 {
     setFontSpec(FontSpec());
     setAlignment(Alignment::Left);
@@ -63,38 +65,33 @@ void StaticText::setAlignment(Alignment a)
     QLabel::setAlignment((detail::qtAlignment(a) & ~Qt::AlignVertical_Mask) | Qt::AlignTop);
 }
 
-void StaticText::setBorder(bool on)
-{
-    setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
-}
+void StaticText::setBorder(bool on) { setFrameShape(on ? QFrame::Box : QFrame::NoFrame); }
 
-SingleLineEdit::SingleLineEdit(QWidget* parent) : UnitWidget<QLineEdit>(parent)
+SingleLineEdit::SingleLineEdit(QWidget* parent)
+    : UnitWidget<QLineEdit>(parent)
 {
     setFontSpec(FontSpec());
 }
 
-void SingleLineEdit::setPassword(bool on)
-{
-    setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
-}
+void SingleLineEdit::setPassword(bool on) { setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
 
-void SingleLineEdit::setLimit(int chars)
-{
-    setMaxLength(chars > 0 ? chars : 32767);
-}
+void SingleLineEdit::setLimit(int chars) { setMaxLength(chars > 0 ? chars : 32767); }
 
-CheckBox::CheckBox(QWidget* parent) : UnitWidget<QCheckBox>(parent)
+CheckBox::CheckBox(QWidget* parent)
+    : UnitWidget<QCheckBox>(parent)
 {
     setFontSpec(FontSpec());
     wireClicked(this);
 }
 
-GroupBox::GroupBox(QWidget* parent) : UnitWidget<QGroupBox>(parent)
+GroupBox::GroupBox(QWidget* parent)
+    : UnitWidget<QGroupBox>(parent)
 {
     setFontSpec(FontSpec());
 }
 
-DropDownListBox::DropDownListBox(QWidget* parent) : UnitWidget<QComboBox>(parent)
+DropDownListBox::DropDownListBox(QWidget* parent)
+    : UnitWidget<QComboBox>(parent)
 {
     setEditable(false);
     setFontSpec(FontSpec());
@@ -133,12 +130,12 @@ int DropDownListBox::selectitem(int index)
     return index;
 }
 
-void DropDownListBox::setText(const QString& text)
-{
-    setCurrentIndex(findText(text, Qt::MatchExactly));
-}
+void DropDownListBox::setText(const QString& text) { setCurrentIndex(findText(text, Qt::MatchExactly)); }
 
-Picture::Picture(QWidget* parent) : UnitWidget<QLabel>(parent) {}
+Picture::Picture(QWidget* parent)
+    : UnitWidget<QLabel>(parent)
+{
+}
 
 int Picture::setPicturename(const QString& file)
 {

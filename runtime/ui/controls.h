@@ -18,13 +18,11 @@
 #include <QPushButton>
 #include <functional>
 
-namespace kelo
-{
+namespace kelo {
 
 enum class Alignment { Left, Center, Right };
 
-namespace detail
-{
+namespace detail {
 // The pointer position relative to w's Window, in units (pixels of w when it has no Window).
 int pointerX(const QWidget* w);
 int pointerY(const QWidget* w);
@@ -32,10 +30,12 @@ Qt::Alignment qtAlignment(Alignment a);
 } // namespace detail
 
 // The units face shared by every control.
-template <class QtBase> class UnitWidget : public QtBase
-{
+template <class QtBase> class UnitWidget : public QtBase {
 public:
-    explicit UnitWidget(QWidget* parent) : QtBase(parent) {}
+    explicit UnitWidget(QWidget* parent)
+        : QtBase(parent)
+    {
+    }
 
     int x() const { return units::fromPixelsX(QtBase::x()); }
     int y() const { return units::fromPixelsY(QtBase::y()); }
@@ -98,37 +98,32 @@ private:
     QHash<QString, std::function<void()>> events_;
 };
 
-class CommandButton : public UnitWidget<QPushButton>
-{
+class CommandButton : public UnitWidget<QPushButton> {
 public:
     explicit CommandButton(QWidget* parent);
 };
 
-class StaticText : public UnitWidget<QLabel>
-{
+class StaticText : public UnitWidget<QLabel> {
 public:
     explicit StaticText(QWidget* parent);
     void setAlignment(Alignment a);
     void setBorder(bool on);
 };
 
-class SingleLineEdit : public UnitWidget<QLineEdit>
-{
+class SingleLineEdit : public UnitWidget<QLineEdit> {
 public:
     explicit SingleLineEdit(QWidget* parent);
     void setPassword(bool on);
     void setLimit(int chars); // 0 = none
 };
 
-class CheckBox : public UnitWidget<QCheckBox>
-{
+class CheckBox : public UnitWidget<QCheckBox> {
 public:
     explicit CheckBox(QWidget* parent);
     bool checked() const { return isChecked(); }
 };
 
-class GroupBox : public UnitWidget<QGroupBox>
-{
+class GroupBox : public UnitWidget<QGroupBox> {
 public:
     explicit GroupBox(QWidget* parent);
     QString text() const { return title(); }
@@ -138,8 +133,7 @@ public:
 // A drop-down list without an edit field: the user picks one of the items, never types.
 // place() takes the height of the opened list, as designed; the closed box keeps its natural
 // height. Items count from 1.
-class DropDownListBox : public UnitWidget<QComboBox>
-{
+class DropDownListBox : public UnitWidget<QComboBox> {
 public:
     explicit DropDownListBox(QWidget* parent);
     void place(int x, int y, int width, int listHeight);
@@ -165,8 +159,7 @@ public:
 // A picture from a file (relative to the current directory). With originalsize on, the
 // control takes the picture's natural size when it loads one; otherwise the picture is
 // stretched over the control. A missing or unreadable file shows nothing and is no error.
-class Picture : public UnitWidget<QLabel>
-{
+class Picture : public UnitWidget<QLabel> {
 public:
     explicit Picture(QWidget* parent);
     QString picturename() const { return name_; }

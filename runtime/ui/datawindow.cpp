@@ -41,7 +41,9 @@ FieldEditor* editorOf(QObject* o)
 
 } // namespace
 
-DataWindow::DataWindow(QWidget* parent) : QFrame(parent), store_(std::make_unique<DataStore>())
+DataWindow::DataWindow(QWidget* parent)
+    : QFrame(parent)
+    , store_(std::make_unique<DataStore>())
 {
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
@@ -207,10 +209,7 @@ void DataWindow::setUnitGeometry(int x, int y, int width, int height)
     setGeometry(units::toPixels(unitGeometry_));
 }
 
-void DataWindow::moveUnits(int x, int y)
-{
-    setUnitGeometry(x, y, unitGeometry_.width(), unitGeometry_.height());
-}
+void DataWindow::moveUnits(int x, int y) { setUnitGeometry(x, y, unitGeometry_.width(), unitGeometry_.height()); }
 
 void DataWindow::resizeUnits(int width, int height)
 {
@@ -239,10 +238,7 @@ void DataWindow::applyScrollBars()
     area->setVerticalScrollBarPolicy(vScroll_);
 }
 
-QWidget* DataWindow::freeformArea() const
-{
-    return form_;
-}
+QWidget* DataWindow::freeformArea() const { return form_; }
 
 QWidget* DataWindow::editorWidget(const QString& column) const
 {
@@ -259,10 +255,7 @@ QWidget* DataWindow::editorWidget(const QString& column) const
     return e && e->isVisible() ? e->input() : nullptr;
 }
 
-bool DataWindow::isEditing() const
-{
-    return dirty_;
-}
+bool DataWindow::isEditing() const { return dirty_; }
 
 // ---- presentation --------------------------------------------------------------
 
@@ -759,8 +752,11 @@ bool DataWindow::handleEditorKey(FieldEditor* e, QKeyEvent* event)
     const bool lineLike = e->lineEdit() != nullptr && e->def().edit.style == EditStyle::Edit;
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: acceptPending(); return true;
-    case Qt::Key_Escape: return true; // the field keeps its text; the window does not close
+    case Qt::Key_Enter:
+        acceptPending();
+        return true;
+    case Qt::Key_Escape:
+        return true; // the field keeps its text; the window does not close
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         const int step = (key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier)) ? -1 : 1;
@@ -814,7 +810,8 @@ bool DataWindow::handleEditorKey(FieldEditor* e, QKeyEvent* event)
         moveTo(target, store_->getcolumn(), true);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -923,7 +920,8 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
         emit clicked(units::fromPixelsX(local.x()), units::fromPixelsY(local.y()), e->row(), e->def().name);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return QFrame::eventFilter(watched, event);
 }

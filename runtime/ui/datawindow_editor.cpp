@@ -23,8 +23,8 @@ namespace {
 // the platform style would draw.
 class AsteriskStyle : public QProxyStyle {
 public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-        QStyleHintReturn* returnData) const override
+    int styleHint(
+        StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override
     {
         if (hint == SH_LineEdit_PasswordCharacter)
             return '*';
@@ -85,7 +85,10 @@ void DropDown::wheelEvent(QWheelEvent* event)
 }
 
 FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
-    : QWidget(parent), store_(store), column_(column), def_(store.definition()->columns[column - 1])
+    : QWidget(parent)
+    , store_(store)
+    , column_(column)
+    , def_(store.definition()->columns[column - 1])
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -170,10 +173,7 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
     setFocusProxy(input_);
 }
 
-QLineEdit* FieldEditor::lineEdit() const
-{
-    return edit_ ? edit_ : (combo_ ? combo_->lineEdit() : nullptr);
-}
+QLineEdit* FieldEditor::lineEdit() const { return edit_ ? edit_ : (combo_ ? combo_->lineEdit() : nullptr); }
 
 void FieldEditor::refreshItems()
 {

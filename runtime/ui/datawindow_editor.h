@@ -19,7 +19,11 @@ namespace kelo {
 class GbkLimitValidator : public QValidator {
     Q_OBJECT
 public:
-    GbkLimitValidator(int limit, QObject* parent = nullptr) : QValidator(parent), limit_(limit) { }
+    GbkLimitValidator(int limit, QObject* parent = nullptr)
+        : QValidator(parent)
+        , limit_(limit)
+    {
+    }
     State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
 

@@ -84,7 +84,7 @@ void DataWindow::buildFreeform()
         label->setFont(fontOf(c.font));
         label->setAlignment(alignmentOf(c.alignment));
         label->setGeometry(placed(*def, c.band, c.geometry));
-        formComputes_.append({i, label});
+        formComputes_.append({ i, label });
         extent |= label->geometry();
     }
     for (int i = 0; i < def->columns.size(); ++i) {

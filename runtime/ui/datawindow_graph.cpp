@@ -16,7 +16,7 @@ double niceCeiling(double v)
     if (v <= 0)
         return 1;
     const double power = std::pow(10.0, std::floor(std::log10(v)));
-    for (double step : {1.0, 2.0, 5.0, 10.0})
+    for (double step : { 1.0, 2.0, 5.0, 10.0 })
         if (step * power >= v)
             return step * power;
     return 10 * power;
@@ -34,7 +34,9 @@ QColor extraColour(const GraphDef& g, const char* key, const QColor& fallback)
 
 } // namespace
 
-GraphView::GraphView(DataStore& store, QWidget* parent) : QWidget(parent), store_(store)
+GraphView::GraphView(DataStore& store, QWidget* parent)
+    : QWidget(parent)
+    , store_(store)
 {
     setMouseTracking(true);
     setAutoFillBackground(true);
@@ -51,15 +53,9 @@ const GraphDef* GraphView::def() const
     return v && v->graph ? &*v->graph : nullptr;
 }
 
-int GraphView::seriesCount() const
-{
-    return def() ? 1 : 0;
-}
+int GraphView::seriesCount() const { return def() ? 1 : 0; }
 
-int GraphView::pointCount() const
-{
-    return def() ? static_cast<int>(store_.rowcount()) : 0;
-}
+int GraphView::pointCount() const { return def() ? static_cast<int>(store_.rowcount()) : 0; }
 
 QString GraphView::categoryName(int category) const
 {

@@ -52,7 +52,9 @@ QVariant cellBackground(const QString& text)
 
 } // namespace
 
-DataWindowModel::DataWindowModel(DataStore& store, QObject* parent) : QAbstractTableModel(parent), store_(store)
+DataWindowModel::DataWindowModel(DataStore& store, QObject* parent)
+    : QAbstractTableModel(parent)
+    , store_(store)
 {
     rebuildColumns();
     rows_ = static_cast<int>(store_.rowcount());
@@ -95,24 +97,21 @@ void DataWindowModel::rebuildColumns()
         const ColumnDef& c = def->columns[i];
         if (!c.visible)
             continue;
-        columns_.append({i + 1, -1, c.name, heading(c.name, c.geometry), c.geometry.width, c.geometry.x, alignmentOf(c.alignment),
-            fontOf(c.font), cellBackground(c.background)});
+        columns_.append({ i + 1, -1, c.name, heading(c.name, c.geometry), c.geometry.width, c.geometry.x,
+            alignmentOf(c.alignment), fontOf(c.font), cellBackground(c.background) });
     }
     for (int i = 0; i < def->computes.size(); ++i) {
         const ComputeDef& c = def->computes[i];
         if (!c.visible || c.band.compare(QLatin1String("detail"), Qt::CaseInsensitive) != 0)
             continue;
-        columns_.append({0, i, c.name, heading(c.name, c.geometry), c.geometry.width, c.geometry.x, alignmentOf(c.alignment),
-            fontOf(c.font), {}});
+        columns_.append({ 0, i, c.name, heading(c.name, c.geometry), c.geometry.width, c.geometry.x,
+            alignmentOf(c.alignment), fontOf(c.font), {} });
     }
     std::stable_sort(
         columns_.begin(), columns_.end(), [](const ShownColumn& a, const ShownColumn& b) { return a.x < b.x; });
 }
 
-int DataWindowModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : rows_;
-}
+int DataWindowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int DataWindowModel::columnCount(const QModelIndex& parent) const
 {
@@ -145,8 +144,10 @@ QVariant DataWindowModel::data(const QModelIndex& index, int role) const
         if (c.column > 0)
             return store_.getitem(row, c.column).toString();
         return store_.computed(row, c.name).toString();
-    case Qt::TextAlignmentRole: return QVariant::fromValue(c.alignment);
-    case Qt::FontRole: return c.font;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(c.alignment);
+    case Qt::FontRole:
+        return c.font;
     case Qt::BackgroundRole:
         if (store_.isselected(row))
             return QApplication::palette().brush(QPalette::Highlight);
@@ -155,7 +156,8 @@ QVariant DataWindowModel::data(const QModelIndex& index, int role) const
         if (store_.isselected(row))
             return QApplication::palette().brush(QPalette::HighlightedText);
         return {};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -165,10 +167,14 @@ QVariant DataWindowModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     const ShownColumn& c = columns_[section];
     switch (role) {
-    case Qt::DisplayRole: return c.heading;
-    case Qt::SizeHintRole: return QSize(units::toPixelsX(c.widthUnits), 0);
-    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    default: return {};
+    case Qt::DisplayRole:
+        return c.heading;
+    case Qt::SizeHintRole:
+        return QSize(units::toPixelsX(c.widthUnits), 0);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default:
+        return {};
     }
 }
 
@@ -247,7 +253,7 @@ void DataWindowModel::onSelection()
 {
     if (rows_ > 0 && !columns_.isEmpty())
         emit dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(columns_.size()) - 1),
-            {Qt::BackgroundRole, Qt::ForegroundRole});
+            { Qt::BackgroundRole, Qt::ForegroundRole });
 }
 
 void DataWindowModel::onAttributes()

@@ -7,46 +7,63 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace kelo
-{
-namespace
-{
+namespace kelo {
+namespace {
 
 QList<QMessageBox::StandardButton> buttonList(Buttons b)
 {
     switch (b) {
-    case Buttons::OK: return {QMessageBox::Ok};
-    case Buttons::OKCancel: return {QMessageBox::Ok, QMessageBox::Cancel};
-    case Buttons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
-    case Buttons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
-    case Buttons::RetryCancel: return {QMessageBox::Retry, QMessageBox::Cancel};
-    case Buttons::AbortRetryIgnore: return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+    case Buttons::OK:
+        return { QMessageBox::Ok };
+    case Buttons::OKCancel:
+        return { QMessageBox::Ok, QMessageBox::Cancel };
+    case Buttons::YesNo:
+        return { QMessageBox::Yes, QMessageBox::No };
+    case Buttons::YesNoCancel:
+        return { QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel };
+    case Buttons::RetryCancel:
+        return { QMessageBox::Retry, QMessageBox::Cancel };
+    case Buttons::AbortRetryIgnore:
+        return { QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore };
     }
-    return {QMessageBox::Ok};
+    return { QMessageBox::Ok };
 }
 
 QString buttonText(QMessageBox::StandardButton b)
 {
     switch (b) {
-    case QMessageBox::Ok: return QStringLiteral("确定");
-    case QMessageBox::Cancel: return QStringLiteral("取消");
-    case QMessageBox::Yes: return QStringLiteral("是");
-    case QMessageBox::No: return QStringLiteral("否");
-    case QMessageBox::Retry: return QStringLiteral("重试");
-    case QMessageBox::Abort: return QStringLiteral("中止");
-    case QMessageBox::Ignore: return QStringLiteral("忽略");
-    default: return QString();
+    case QMessageBox::Ok:
+        return QStringLiteral("确定");
+    case QMessageBox::Cancel:
+        return QStringLiteral("取消");
+    case QMessageBox::Yes:
+        return QStringLiteral("是");
+    case QMessageBox::No:
+        return QStringLiteral("否");
+    case QMessageBox::Retry:
+        return QStringLiteral("重试");
+    case QMessageBox::Abort:
+        return QStringLiteral("中止");
+    case QMessageBox::Ignore:
+        return QStringLiteral("忽略");
+    default:
+        return QString();
     }
 }
 
 QMessageBox::Icon qtIcon(Icon i)
 {
     switch (i) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::StopSign: return QMessageBox::Critical;
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: return QMessageBox::NoIcon;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::StopSign:
+        return QMessageBox::Critical;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
@@ -76,8 +93,7 @@ QWidget* dialogParent()
     return w && w->isVisible() ? w : nullptr;
 }
 
-class QtDialogs : public Dialogs
-{
+class QtDialogs : public Dialogs {
 public:
     int messagebox(const QString& title, const QString& text, Icon icon, Buttons buttons, int defaultButton) override
     {
@@ -105,7 +121,7 @@ public:
     }
 
     int getfilesavename(const QString& title, QString& pathname, QString& filename, const QString& extension,
-                        const QString& filter) override
+        const QString& filter) override
     {
         pathname.clear();
         filename.clear();
@@ -129,10 +145,7 @@ std::shared_ptr<Dialogs>& current()
 
 } // namespace
 
-Dialogs& dialogs()
-{
-    return *current();
-}
+Dialogs& dialogs() { return *current(); }
 
 std::shared_ptr<Dialogs> setDialogs(std::shared_ptr<Dialogs> d)
 {
@@ -141,19 +154,19 @@ std::shared_ptr<Dialogs> setDialogs(std::shared_ptr<Dialogs> d)
     return previous;
 }
 
-int ScriptedDialogs::messagebox(const QString& title, const QString& text, Icon icon, Buttons buttons,
-                                int defaultButton)
+int ScriptedDialogs::messagebox(
+    const QString& title, const QString& text, Icon icon, Buttons buttons, int defaultButton)
 {
-    messages.append({title, text, icon, buttons, defaultButton});
+    messages.append({ title, text, icon, buttons, defaultButton });
     if (answers.isEmpty())
         return defaultButton;
     return answers.takeFirst();
 }
 
-int ScriptedDialogs::getfilesavename(const QString& title, QString& pathname, QString& filename,
-                                     const QString& extension, const QString& filter)
+int ScriptedDialogs::getfilesavename(
+    const QString& title, QString& pathname, QString& filename, const QString& extension, const QString& filter)
 {
-    saves.append({title, extension, filter});
+    saves.append({ title, extension, filter });
     pathname.clear();
     filename.clear();
     if (savePaths.isEmpty())

@@ -16,12 +16,14 @@ public:
     // Returns the number of the button chosen, counting from 1 (Yes = 1, No = 2; OK = 1).
     // `defaultButton` is the number of the preselected button.
     virtual int messagebox(const QString& title, const QString& text, Icon icon = Icon::Information,
-                           Buttons buttons = Buttons::OK, int defaultButton = 1) = 0;
+        Buttons buttons = Buttons::OK, int defaultButton = 1)
+        = 0;
     // The file-save dialog. `filter` lists description,pattern pairs separated by commas
     // ("PSR报表文件(*.psr),*.psr,文本文件(*.txt),*.txt"). Returns 1 with `pathname` (the full
     // path) and `filename` (its last component) set, 0 when cancelled (both empty), -1 on error.
-    virtual int getfilesavename(const QString& title, QString& pathname, QString& filename,
-                                const QString& extension, const QString& filter) = 0;
+    virtual int getfilesavename(
+        const QString& title, QString& pathname, QString& filename, const QString& extension, const QString& filter)
+        = 0;
 };
 
 // The Dialogs in use (a Qt implementation unless a test replaced it).
@@ -42,15 +44,14 @@ public:
         QString title, extension, filter;
     };
 
-    QList<int> answers;            // popped per messagebox; empty = defaultButton
-    QList<QString> savePaths;      // popped per getfilesavename; "" = cancelled
+    QList<int> answers; // popped per messagebox; empty = defaultButton
+    QList<QString> savePaths; // popped per getfilesavename; "" = cancelled
     QList<MessageCall> messages;
     QList<SaveCall> saves;
 
-    int messagebox(const QString& title, const QString& text, Icon icon, Buttons buttons,
-                   int defaultButton) override;
-    int getfilesavename(const QString& title, QString& pathname, QString& filename,
-                        const QString& extension, const QString& filter) override;
+    int messagebox(const QString& title, const QString& text, Icon icon, Buttons buttons, int defaultButton) override;
+    int getfilesavename(const QString& title, QString& pathname, QString& filename, const QString& extension,
+        const QString& filter) override;
 };
 
 } // namespace kelo

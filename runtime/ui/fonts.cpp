@@ -4,8 +4,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace kelo
-{
+namespace kelo {
 
 QString chineseFamily()
 {
@@ -22,7 +21,7 @@ void installFontSubstitutions()
     const QString family = chineseFamily();
     if (family.isEmpty())
         return;
-    static const char16_t* const faces[] = {u"宋体", u"SimSun", u"黑体", u"SimHei", u"新宋体", u"NSimSun"};
+    static const char16_t* const faces[] = { u"宋体", u"SimSun", u"黑体", u"SimHei", u"新宋体", u"NSimSun" };
     for (const char16_t* face : faces) {
         const QString name = QString::fromUtf16(face);
         if (!QFont::substitutes(name).contains(family))

@@ -3,8 +3,7 @@
 // would resolve them to a Latin-only family and Chinese would show as boxes.
 #include <QString>
 
-namespace kelo
-{
+namespace kelo {
 
 // The installed family used for the Chinese faces: "WenQuanYi Micro Hei" when present,
 // else the first family that supports Simplified Chinese, else "" (none installed).

@@ -1,9 +1,7 @@
 #include "handler.h"
 
-namespace kelo
-{
-namespace
-{
+namespace kelo {
+namespace {
 int depth = 0; // boundaries open since the innermost event loop
 } // namespace
 
@@ -28,10 +26,7 @@ bool runHandler(const std::function<void()>& f)
     return ok;
 }
 
-bool inHandler()
-{
-    return depth > 0;
-}
+bool inHandler() { return depth > 0; }
 
 void endHandler()
 {
@@ -39,13 +34,11 @@ void endHandler()
         throw HandlerEnd();
 }
 
-LoopScope::LoopScope() : savedDepth_(depth)
+LoopScope::LoopScope()
+    : savedDepth_(depth)
 {
     depth = 0;
 }
-LoopScope::~LoopScope()
-{
-    depth = savedDepth_;
-}
+LoopScope::~LoopScope() { depth = savedDepth_; }
 
 } // namespace kelo

@@ -13,8 +13,7 @@
 #include <functional>
 #include <utility>
 
-namespace kelo
-{
+namespace kelo {
 
 // A call on a missing object.
 struct NullObjectError : std::exception {
@@ -53,8 +52,7 @@ template <class F> auto guarded(F f)
 
 // Opened around a nested event loop: handlers run inside the loop count from zero again,
 // so nothing thrown inside them unwinds into the loop.
-class LoopScope
-{
+class LoopScope {
 public:
     LoopScope();
     ~LoopScope();

@@ -6,8 +6,7 @@
 #include <QObject>
 #include <QString>
 
-namespace kelo
-{
+namespace kelo {
 
 struct Message {
     double number_parm = 0;

@@ -3,8 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace kelo
-{
+namespace kelo {
 
 Colour Colour::fromCode(long long code)
 {
@@ -15,14 +14,22 @@ Colour Colour::fromCode(long long code)
 QPalette::ColorRole paletteRole(Colour::Role role)
 {
     switch (role) {
-    case Colour::ButtonFace: return QPalette::Button;
-    case Colour::WindowText: return QPalette::WindowText;
-    case Colour::White: return QPalette::Base;
-    case Colour::Black: return QPalette::WindowText;
-    case Colour::AppWorkspace: return QPalette::Dark;
-    case Colour::TooltipBackground: return QPalette::ToolTipBase;
-    case Colour::TooltipText: return QPalette::ToolTipText;
-    case Colour::WindowBackground: return QPalette::Base;
+    case Colour::ButtonFace:
+        return QPalette::Button;
+    case Colour::WindowText:
+        return QPalette::WindowText;
+    case Colour::White:
+        return QPalette::Base;
+    case Colour::Black:
+        return QPalette::WindowText;
+    case Colour::AppWorkspace:
+        return QPalette::Dark;
+    case Colour::TooltipBackground:
+        return QPalette::ToolTipBase;
+    case Colour::TooltipText:
+        return QPalette::ToolTipText;
+    case Colour::WindowBackground:
+        return QPalette::Base;
     }
     return QPalette::Window;
 }

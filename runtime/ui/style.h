@@ -8,16 +8,21 @@
 
 class QWidget;
 
-namespace kelo
-{
+namespace kelo {
 
-class Colour
-{
+class Colour {
 public:
     enum Role { ButtonFace, WindowText, White, Black, AppWorkspace, TooltipBackground, TooltipText, WindowBackground };
 
-    Colour(Role role) : role_(role), isRole_(true) {}
-    Colour(const QColor& c) : colour_(c) {}
+    Colour(Role role)
+        : role_(role)
+        , isRole_(true)
+    {
+    }
+    Colour(const QColor& c)
+        : colour_(c)
+    {
+    }
     // A stored colour code: the low 24 bits are blue-green-red bytes (0x00BBGGRR).
     static Colour fromCode(long long code);
 

@@ -23,10 +23,10 @@ int toPixelsY(int u) { return static_cast<int>(std::lround(u / kUnitsPerPixelY *
 int fromPixelsX(int p) { return static_cast<int>(std::lround(p * kUnitsPerPixelX / dpiScale())); }
 int fromPixelsY(int p) { return static_cast<int>(std::lround(p * kUnitsPerPixelY / dpiScale())); }
 
-QPoint toPixels(QPoint u) { return {toPixelsX(u.x()), toPixelsY(u.y())}; }
-QSize toPixels(QSize u) { return {toPixelsX(u.width()), toPixelsY(u.height())}; }
-QRect toPixels(const QRect& u) { return {toPixels(u.topLeft()), toPixels(u.size())}; }
-QSize fromPixels(QSize p) { return {fromPixelsX(p.width()), fromPixelsY(p.height())}; }
-QPoint fromPixels(QPoint p) { return {fromPixelsX(p.x()), fromPixelsY(p.y())}; }
+QPoint toPixels(QPoint u) { return { toPixelsX(u.x()), toPixelsY(u.y()) }; }
+QSize toPixels(QSize u) { return { toPixelsX(u.width()), toPixelsY(u.height()) }; }
+QRect toPixels(const QRect& u) { return { toPixels(u.topLeft()), toPixels(u.size()) }; }
+QSize fromPixels(QSize p) { return { fromPixelsX(p.width()), fromPixelsY(p.height()) }; }
+QPoint fromPixels(QPoint p) { return { fromPixelsX(p.x()), fromPixelsY(p.y()) }; }
 
 } // namespace kelo::units

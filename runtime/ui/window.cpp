@@ -16,25 +16,20 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace kelo
-{
+namespace kelo {
 
 struct ModalResult {
     QString text;
     bool returned = false;
 };
 
-namespace
-{
+namespace {
 
 const char* const kInternal = "kelo_internal";
 const char* const kTabOrder = "kelo_taborder";
 const char* const kFront = "kelo_front";
 
-bool isBackground(const QMdiSubWindow* sub)
-{
-    return sub && sub->widget() && !sub->widget()->isEnabled();
-}
+bool isBackground(const QMdiSubWindow* sub) { return sub && sub->widget() && !sub->widget()->isEnabled(); }
 
 QRect screenRect()
 {
@@ -44,7 +39,9 @@ QRect screenRect()
 
 } // namespace
 
-Window::Window(WindowKind kind) : QWidget(nullptr), kind_(kind)
+Window::Window(WindowKind kind)
+    : QWidget(nullptr)
+    , kind_(kind)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     if (isFrame())
@@ -97,24 +94,12 @@ QMenuBar* Window::menuBar()
     return menubar_;
 }
 
-void Window::setDesign(int x, int y, int width, int height)
-{
-    design_ = QRect(x, y, width, height);
-}
+void Window::setDesign(int x, int y, int width, int height) { design_ = QRect(x, y, width, height); }
 
-void Window::setTitle(const QString& title)
-{
-    setWindowTitle(title);
-}
-QString Window::title() const
-{
-    return windowTitle();
-}
+void Window::setTitle(const QString& title) { setWindowTitle(title); }
+QString Window::title() const { return windowTitle(); }
 
-void Window::setBackColor(const Colour& c)
-{
-    setBackColour(this, c);
-}
+void Window::setBackColor(const Colour& c) { setBackColour(this, c); }
 
 void Window::setWindowstate(WindowState s)
 {
@@ -123,9 +108,15 @@ void Window::setWindowstate(WindowState s)
         return;
     QWidget* o = outer();
     switch (s) {
-    case WindowState::Maximized: o->showMaximized(); break;
-    case WindowState::Minimized: o->showMinimized(); break;
-    case WindowState::Normal: o->showNormal(); break;
+    case WindowState::Maximized:
+        o->showMaximized();
+        break;
+    case WindowState::Minimized:
+        o->showMinimized();
+        break;
+    case WindowState::Normal:
+        o->showNormal();
+        break;
     }
 }
 
@@ -141,15 +132,9 @@ WindowState Window::windowstate() const
     return WindowState::Normal;
 }
 
-QWidget* Window::outer() const
-{
-    return sub_ ? static_cast<QWidget*>(sub_) : const_cast<Window*>(this);
-}
+QWidget* Window::outer() const { return sub_ ? static_cast<QWidget*>(sub_) : const_cast<Window*>(this); }
 
-void Window::setEvent(const QString& name, std::function<void()> handler)
-{
-    events_.insert(name, std::move(handler));
-}
+void Window::setEvent(const QString& name, std::function<void()> handler) { events_.insert(name, std::move(handler)); }
 
 int Window::triggerevent(const QString& name)
 {
@@ -184,22 +169,10 @@ QRect Window::outerUnits() const
     return QRect(units::fromPixels(px.topLeft()), units::fromPixels(px.size()));
 }
 
-int Window::x() const
-{
-    return outerUnits().x();
-}
-int Window::y() const
-{
-    return outerUnits().y();
-}
-int Window::width() const
-{
-    return outerUnits().width();
-}
-int Window::height() const
-{
-    return outerUnits().height();
-}
+int Window::x() const { return outerUnits().x(); }
+int Window::y() const { return outerUnits().y(); }
+int Window::width() const { return outerUnits().width(); }
+int Window::height() const { return outerUnits().height(); }
 
 int Window::move(int x, int y)
 {
@@ -242,14 +215,8 @@ int Window::setredraw(bool on)
     return 1;
 }
 
-int Window::pointerx() const
-{
-    return units::fromPixelsX(mapFromGlobal(QCursor::pos()).x());
-}
-int Window::pointery() const
-{
-    return units::fromPixelsY(mapFromGlobal(QCursor::pos()).y());
-}
+int Window::pointerx() const { return units::fromPixelsX(mapFromGlobal(QCursor::pos()).x()); }
+int Window::pointery() const { return units::fromPixelsY(mapFromGlobal(QCursor::pos()).y()); }
 
 QSize Window::clientSizeUnits() const
 {
@@ -320,10 +287,7 @@ int Window::setmicrohelp(const QString& text)
     return 1;
 }
 
-QString Window::microhelp() const
-{
-    return micro_ ? micro_->text() : QString();
-}
+QString Window::microhelp() const { return micro_ ? micro_->text() : QString(); }
 
 QList<Window*> Window::sheets() const
 {
@@ -432,16 +396,15 @@ void Window::applyStacking()
             w->raise();
 }
 
-namespace
-{
+namespace {
 QList<QWidget*> tabStops(const QWidget* window)
 {
     QList<QWidget*> stops;
     for (QObject* o : window->children())
         if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && taborder(w) > 0)
             stops << w;
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const QWidget* a, const QWidget* b) { return taborder(a) < taborder(b); });
+    std::stable_sort(
+        stops.begin(), stops.end(), [](const QWidget* a, const QWidget* b) { return taborder(a) < taborder(b); });
     return stops;
 }
 } // namespace
@@ -541,9 +504,15 @@ int Window::openWindow(Window* frame, std::function<void()> clearRef)
     shown_ = true;
     QWidget* o = outer();
     switch (state_) {
-    case WindowState::Maximized: o->showMaximized(); break;
-    case WindowState::Minimized: o->showMinimized(); break;
-    case WindowState::Normal: o->show(); break;
+    case WindowState::Maximized:
+        o->showMaximized();
+        break;
+    case WindowState::Minimized:
+        o->showMinimized();
+        break;
+    case WindowState::Normal:
+        o->show();
+        break;
     }
     if (sub_)
         show();
@@ -577,8 +546,8 @@ void Window::maximizeWithoutWindowManager()
     // the window takes the screen itself.
     const QSize asked = QWidget::size();
     QTimer::singleShot(200, this, [this, asked] {
-        if (isOpen() && (windowState() & Qt::WindowMaximized) && QWidget::size() == asked &&
-            asked != screenRect().size())
+        if (isOpen() && (windowState() & Qt::WindowMaximized) && QWidget::size() == asked
+            && asked != screenRect().size())
             setGeometry(screenRect());
     });
 }
@@ -743,7 +712,7 @@ Environment getenvironment()
 {
     const QScreen* s = QGuiApplication::primaryScreen();
     const QSize size = s ? s->geometry().size() : QSize(1024, 768);
-    return {size.width(), size.height()};
+    return { size.width(), size.height() };
 }
 
 QSize screenSize()

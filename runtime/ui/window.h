@@ -53,22 +53,20 @@ class QMenuBar;
 class QStatusBar;
 class QEventLoop;
 
-namespace kelo
-{
+namespace kelo {
 
 enum class WindowKind {
-    Main,     // a top-level window, or a sheet when opened with opensheet
-    Child,    // treated as Main
-    Popup,    // treated as Main
+    Main, // a top-level window, or a sheet when opened with opensheet
+    Child, // treated as Main
+    Popup, // treated as Main
     Response, // modal
-    MDI,      // an MDI frame
-    MDIHelp   // an MDI frame with a status bar (setmicrohelp)
+    MDI, // an MDI frame
+    MDIHelp // an MDI frame with a status bar (setmicrohelp)
 };
 
 enum class WindowState { Normal, Maximized, Minimized };
 
-class Window : public QWidget
-{
+class Window : public QWidget {
     Q_OBJECT
 public:
     explicit Window(WindowKind kind = WindowKind::Main);
@@ -96,9 +94,9 @@ public:
     void setCentered(bool on) { centered_ = on; }
 
     // ---- events: override; each runs as a handler (handler.h) ----
-    virtual void onOpen() {}
-    virtual void onActivate() {}
-    virtual void onDeactivate() {}
+    virtual void onOpen() { }
+    virtual void onActivate() { }
+    virtual void onDeactivate() { }
     // sizetype: 0 normal, 1 minimised, 2 maximised; sizes in units of the client area.
     virtual void onResize(int sizetype, int newwidth, int newheight)
     {
@@ -106,7 +104,7 @@ public:
     }
     // Return 1 to refuse closing.
     virtual int onCloseQuery() { return 0; }
-    virtual void onClose() {}
+    virtual void onClose() { }
 
     // User events by name, for triggerevent.
     void setEvent(const QString& name, std::function<void()> handler);
@@ -117,7 +115,7 @@ public:
     // ---- functions (units) ----
     int x() const;
     int y() const;
-    int width() const;  // outer
+    int width() const; // outer
     int height() const; // outer
     int move(int x, int y);
     int resize(int width, int height); // outer size
@@ -181,7 +179,7 @@ private:
     QRect outerUnits() const; // the outer geometry in units (the design until open)
 
     WindowKind kind_;
-    QRect design_{0, 0, 800, 600}; // units
+    QRect design_ { 0, 0, 800, 600 }; // units
     bool titlebar_ = true, controlmenu_ = true, minbox_ = true, maxbox_ = true, resizable_ = true, border_ = true;
     bool centered_ = false;
     WindowState state_ = WindowState::Normal;
@@ -198,7 +196,7 @@ private:
     struct ModalResult* modalResult_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
     QPointer<Window> previousActive_;
-    QSize lastReported_{-1, -1};
+    QSize lastReported_ { -1, -1 };
 };
 
 // Keeps w above its siblings also after its window applies the designed stacking.
@@ -219,29 +217,13 @@ Environment getenvironment();
 QSize screenSize();
 
 // Close functions on a window reference: a null reference is a null-object error.
-inline int close(Window* w)
-{
-    return need(w)->close();
-}
-inline int closewithreturn(Window* w, const QString& text)
-{
-    return need(w)->closewithreturn(text);
-}
+inline int close(Window* w) { return need(w)->close(); }
+inline int closewithreturn(Window* w, const QString& text) { return need(w)->closewithreturn(text); }
 
-namespace detail
-{
-inline void setParm(double v)
-{
-    message().number_parm = v;
-}
-inline void setParm(QObject* v)
-{
-    message().object_parm = v;
-}
-inline void setParm(const QString& v)
-{
-    message().string_parm = v;
-}
+namespace detail {
+inline void setParm(double v) { message().number_parm = v; }
+inline void setParm(QObject* v) { message().object_parm = v; }
+inline void setParm(const QString& v) { message().string_parm = v; }
 
 template <class W> int openInto(W*& ref, Window* frame)
 {
@@ -259,10 +241,7 @@ template <class W> int openInto(W*& ref, Window* frame)
 } // namespace detail
 
 // Opens a window of class W into its global reference; when it is open already, activates it.
-template <class W> int open(W*& ref)
-{
-    return detail::openInto(ref, nullptr);
-}
+template <class W> int open(W*& ref) { return detail::openInto(ref, nullptr); }
 // Opens with message().number_parm, object_parm or string_parm set first.
 template <class W> int open(W*& ref, double number_parm)
 {

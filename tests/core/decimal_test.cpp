@@ -12,15 +12,15 @@ TEST(Decimal, ParseAcceptsPlainForms)
         std::int64_t units;
         int scale;
     } cases[] = {
-        {"-12.50", -1250, 2},
-        {"+3", 3, 0},
-        {".5", 5, 1},
-        {"7.", 7, 0},
-        {"  42  ", 42, 0},
-        {"0", 0, 0},
-        {"-0.00", 0, 2},
-        {"007.10", 710, 2},
-        {"9223372036854775807", std::numeric_limits<std::int64_t>::max(), 0},
+        { "-12.50", -1250, 2 },
+        { "+3", 3, 0 },
+        { ".5", 5, 1 },
+        { "7.", 7, 0 },
+        { "  42  ", 42, 0 },
+        { "0", 0, 0 },
+        { "-0.00", 0, 2 },
+        { "007.10", 710, 2 },
+        { "9223372036854775807", std::numeric_limits<std::int64_t>::max(), 0 },
     };
     for (const Case& c : cases) {
         const auto d = Decimal::parse(QString::fromLatin1(c.text));
@@ -32,8 +32,8 @@ TEST(Decimal, ParseAcceptsPlainForms)
 
 TEST(Decimal, ParseRefusesEverythingElse)
 {
-    for (const char* text : {"", " ", "+", "-", ".", "1e3", "1,000", "12a", "a12", "1.2.3", "- 5", "1 000", "0x10",
-             "99999999999999999999", "１２"}) {
+    for (const char* text : { "", " ", "+", "-", ".", "1e3", "1,000", "12a", "a12", "1.2.3", "- 5", "1 000", "0x10",
+             "99999999999999999999", "１２" }) {
         EXPECT_FALSE(Decimal::parse(QString::fromUtf8(text)).has_value()) << text;
     }
 }
@@ -53,16 +53,16 @@ TEST(Decimal, RoundsHalfAwayFromZero)
         int places;
         const char* out;
     } cases[] = {
-        {"2.345", 2, "2.35"},
-        {"-2.345", 2, "-2.35"},
-        {"2.344", 2, "2.34"},
-        {"0.5", 0, "1"},
-        {"-0.5", 0, "-1"},
-        {"1234.565", 2, "1234.57"},
-        {"1.2", 4, "1.2"},
-        {"1250", -2, "1300"},
-        {"-0.004", 2, "0.00"},
-        {"99.995", 2, "100.00"},
+        { "2.345", 2, "2.35" },
+        { "-2.345", 2, "-2.35" },
+        { "2.344", 2, "2.34" },
+        { "0.5", 0, "1" },
+        { "-0.5", 0, "-1" },
+        { "1234.565", 2, "1234.57" },
+        { "1.2", 4, "1.2" },
+        { "1250", -2, "1300" },
+        { "-0.004", 2, "0.00" },
+        { "99.995", 2, "100.00" },
     };
     for (const Case& c : cases) {
         const Decimal r = Decimal::parse(QString::fromLatin1(c.in))->rounded(c.places);
@@ -77,12 +77,12 @@ TEST(Decimal, GeneralAndPlainText)
         const char* plain;
         const char* general;
     } cases[] = {
-        {Decimal(1250, 2), "12.50", "12.5"},
-        {Decimal(3, 0), "3", "3"},
-        {Decimal(0, 2), "0.00", "0"},
-        {Decimal(-5, 3), "-0.005", "-0.005"},
-        {Decimal(300, 2), "3.00", "3"},
-        {Decimal(-1000, 1), "-100.0", "-100"},
+        { Decimal(1250, 2), "12.50", "12.5" },
+        { Decimal(3, 0), "3", "3" },
+        { Decimal(0, 2), "0.00", "0" },
+        { Decimal(-5, 3), "-0.005", "-0.005" },
+        { Decimal(300, 2), "3.00", "3" },
+        { Decimal(-1000, 1), "-100.0", "-100" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.d.toString(), QString::fromLatin1(c.plain));
@@ -98,15 +98,15 @@ TEST(Decimal, FromDoubleTakesTheNearestShortDecimal)
         int places;
         const char* out;
     } cases[] = {
-        {1234.56, 6, "1234.56"},
-        {0.1 + 0.2, 6, "0.3"},
-        {2.345, 2, "2.35"},
-        {-2.345, 2, "-2.35"},
-        {30.0, 6, "30"},
-        {1e15, 2, "1000000000000000"},
-        {-0.0, 6, "0"},
-        {1e-30, 6, "0"},
-        {std::numeric_limits<double>::quiet_NaN(), 2, "0"},
+        { 1234.56, 6, "1234.56" },
+        { 0.1 + 0.2, 6, "0.3" },
+        { 2.345, 2, "2.35" },
+        { -2.345, 2, "-2.35" },
+        { 30.0, 6, "30" },
+        { 1e15, 2, "1000000000000000" },
+        { -0.0, 6, "0" },
+        { 1e-30, 6, "0" },
+        { std::numeric_limits<double>::quiet_NaN(), 2, "0" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Decimal::fromDouble(c.v, c.places).toString(), QString::fromLatin1(c.out)) << c.v;

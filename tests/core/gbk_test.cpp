@@ -9,7 +9,7 @@ TEST(Gbk, ByteCountsAndRoundTrip)
     struct Case {
         const char* text;
         int bytes;
-    } cases[] = {{"", 0}, {"abc", 3}, {"员工", 4}, {"员工a编号1", 10}, {" 且 ", 4}, {"（）", 4}};
+    } cases[] = { { "", 0 }, { "abc", 3 }, { "员工", 4 }, { "员工a编号1", 10 }, { " 且 ", 4 }, { "（）", 4 } };
     for (const Case& c : cases) {
         const QString s = QString::fromUtf8(c.text);
         EXPECT_EQ(gbk::byteLength(s), c.bytes) << c.text;
@@ -25,8 +25,8 @@ TEST(Gbk, TruncateNeverSplitsACharacter)
     struct Case {
         int max;
         const char* out;
-    } cases[]
-        = {{0, ""}, {1, "a"}, {2, "a"}, {3, "a员"}, {4, "a员"}, {5, "a员工"}, {6, "a员工b"}, {99, "a员工b"}, {-1, ""}};
+    } cases[] = { { 0, "" }, { 1, "a" }, { 2, "a" }, { 3, "a员" }, { 4, "a员" }, { 5, "a员工" }, { 6, "a员工b" },
+        { 99, "a员工b" }, { -1, "" } };
     for (const Case& c : cases)
         EXPECT_EQ(gbk::truncateToBytes(s, c.max), QString::fromUtf8(c.out)) << c.max;
     EXPECT_EQ(gbk::truncateToBytes(QStringLiteral("abcdef"), 4), QStringLiteral("abcd"));
@@ -50,8 +50,8 @@ TEST(Gbk, BytePositions)
     struct Case {
         int start, len;
         const char* out;
-    } cases[]
-        = {{1, 1, "("}, {2, 4, "员工"}, {2, 3, "员"}, {3, 4, "工"}, {10, -1, " =  'a')"}, {1, 0, ""}, {50, 2, ""}};
+    } cases[] = { { 1, 1, "(" }, { 2, 4, "员工" }, { 2, 3, "员" }, { 3, 4, "工" }, { 10, -1, " =  'a')" }, { 1, 0, "" },
+        { 50, 2, "" } };
     for (const Case& c : cases)
         EXPECT_EQ(gbk::byteMid(cond, c.start, c.len), QString::fromUtf8(c.out)) << c.start << "," << c.len;
     EXPECT_EQ(gbk::byteMid(QStringLiteral("abcdef"), 2, 3), QStringLiteral("bcd"));

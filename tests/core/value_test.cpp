@@ -12,23 +12,23 @@ TEST(Value, GeneralText)
         Value v;
         const char* text;
     } cases[] = {
-        {Value(), ""},
-        {Value::fromLong(0), "0"},
-        {Value::fromLong(-42), "-42"},
-        {Value::fromDecimal(Decimal(1250, 2)), "12.5"},
-        {Value::fromDecimal(Decimal(0, 2)), "0"},
-        {Value::real(30.0), "30"},
-        {Value::real(0.1), "0.1"},
-        {Value::real(-0.0), "0"},
-        {Value::real(1234.56), "1234.56"},
-        {Value::real(1e15), "1000000000000000"},
-        {Value::real(0.000001), "0.000001"},
-        {Value::real(1e300), "1e+300"},
-        {Value::boolean(true), "true"},
-        {Value::string(QStringLiteral(" 张三 ")), " 张三 "},
-        {Value::date(QDate(2024, 3, 5)), "2024-03-05"},
-        {Value::dateTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), "2024-03-05 07:08:09"},
-        {Value::time(QTime(23, 5, 0)), "23:05:00"},
+        { Value(), "" },
+        { Value::fromLong(0), "0" },
+        { Value::fromLong(-42), "-42" },
+        { Value::fromDecimal(Decimal(1250, 2)), "12.5" },
+        { Value::fromDecimal(Decimal(0, 2)), "0" },
+        { Value::real(30.0), "30" },
+        { Value::real(0.1), "0.1" },
+        { Value::real(-0.0), "0" },
+        { Value::real(1234.56), "1234.56" },
+        { Value::real(1e15), "1000000000000000" },
+        { Value::real(0.000001), "0.000001" },
+        { Value::real(1e300), "1e+300" },
+        { Value::boolean(true), "true" },
+        { Value::string(QStringLiteral(" 张三 ")), " 张三 " },
+        { Value::date(QDate(2024, 3, 5)), "2024-03-05" },
+        { Value::dateTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), "2024-03-05 07:08:09" },
+        { Value::time(QTime(23, 5, 0)), "23:05:00" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.v.toString(), QString::fromUtf8(c.text)) << c.text;
@@ -58,7 +58,7 @@ TEST(Value, Conversions)
     // Stored forms the database may hand back.
     const QDateTime noon(QDate(2024, 2, 29), QTime(12, 0));
     for (const char* text :
-        {"2024-02-29 12:00:00", "2024-02-29T12:00:00", "2024-02-29 12:00:00.000", "2024-02-29 12:00"})
+        { "2024-02-29 12:00:00", "2024-02-29T12:00:00", "2024-02-29 12:00:00.000", "2024-02-29 12:00" })
         EXPECT_EQ(Value::string(QString::fromLatin1(text)).toDateTime(), noon) << text;
     EXPECT_EQ(Value::string(QStringLiteral("2024-02-29 12:00:00")).toDate(), QDate(2024, 2, 29));
     EXPECT_FALSE(Value::string(QStringLiteral("12:00 tomorrow")).toTime().isValid());
@@ -75,25 +75,25 @@ TEST(Value, CompareOrders)
         Value a, b;
         int expected;
     } cases[] = {
-        {Value::fromLong(12), Value::fromDecimal(Decimal(1200, 2)), 0},
-        {Value::fromLong(12), Value::real(12.0), 0},
-        {Value::real(0.1), Value::fromDecimal(Decimal(1, 1)), 0},
-        {Value::real(2.5), Value::fromLong(3), -1},
-        {Value::fromDecimal(Decimal(-1, 2)), Value::fromLong(0), -1},
-        {Value::real(1e20), Value::fromLong(5), 1},
-        {Value::string(QStringLiteral("a")), Value::string(QStringLiteral("B")), 1},
-        {Value::string(QStringLiteral("abc")), Value::string(QStringLiteral("abc")), 0},
-        {Value::string(QStringLiteral("ab")), Value::string(QStringLiteral("abc")), -1},
-        {Value::date(d), Value::date(d.addDays(1)), -1},
-        {Value::date(d), Value::dateTime(QDateTime(d, QTime(0, 0))), 0},
-        {Value::dateTime(QDateTime(d, QTime(9, 0))), Value::date(d), 1},
-        {Value::time(QTime(8, 0)), Value::time(QTime(7, 59, 59)), 1},
-        {Value(), Value(), 0},
-        {Value(), Value::fromLong(std::numeric_limits<std::int32_t>::min()), -1},
-        {Value(), Value::string(QString()), -1},
-        {Value::string(QStringLiteral("12")), Value::fromLong(12), 1}, // kinds: number < string
-        {Value::fromLong(1), Value::date(d), -1},
-        {Value::boolean(true), Value::fromLong(0), -1},
+        { Value::fromLong(12), Value::fromDecimal(Decimal(1200, 2)), 0 },
+        { Value::fromLong(12), Value::real(12.0), 0 },
+        { Value::real(0.1), Value::fromDecimal(Decimal(1, 1)), 0 },
+        { Value::real(2.5), Value::fromLong(3), -1 },
+        { Value::fromDecimal(Decimal(-1, 2)), Value::fromLong(0), -1 },
+        { Value::real(1e20), Value::fromLong(5), 1 },
+        { Value::string(QStringLiteral("a")), Value::string(QStringLiteral("B")), 1 },
+        { Value::string(QStringLiteral("abc")), Value::string(QStringLiteral("abc")), 0 },
+        { Value::string(QStringLiteral("ab")), Value::string(QStringLiteral("abc")), -1 },
+        { Value::date(d), Value::date(d.addDays(1)), -1 },
+        { Value::date(d), Value::dateTime(QDateTime(d, QTime(0, 0))), 0 },
+        { Value::dateTime(QDateTime(d, QTime(9, 0))), Value::date(d), 1 },
+        { Value::time(QTime(8, 0)), Value::time(QTime(7, 59, 59)), 1 },
+        { Value(), Value(), 0 },
+        { Value(), Value::fromLong(std::numeric_limits<std::int32_t>::min()), -1 },
+        { Value(), Value::string(QString()), -1 },
+        { Value::string(QStringLiteral("12")), Value::fromLong(12), 1 }, // kinds: number < string
+        { Value::fromLong(1), Value::date(d), -1 },
+        { Value::boolean(true), Value::fromLong(0), -1 },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(compare(c.a, c.b), c.expected)
@@ -122,7 +122,7 @@ TEST(Value, DecimalsKeepEveryDigitWhetherPackedOrNot)
         const Value v = Value::fromDecimal(d);
         Value copy = v;
         Value moved = std::move(copy);
-        for (const Value* x : {&v, static_cast<const Value*>(&moved)}) {
+        for (const Value* x : { &v, static_cast<const Value*>(&moved) }) {
             ASSERT_EQ(x->type(), kelo::ValueType::Decimal);
             EXPECT_EQ(x->get<Decimal>()->units(), d.units()) << d.toString().toStdString();
             EXPECT_EQ(x->get<Decimal>()->scale(), d.scale()) << d.toString().toStdString();

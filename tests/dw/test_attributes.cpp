@@ -36,42 +36,42 @@ TEST_F(Attributes, DescribeAnswersEveryPath)
         QString answer;
     };
     const Case cases[] = {
-        {"#1.Name", QStringLiteral("code")},
-        {"#2.name", QStringLiteral("sex")},
-        {"#7.Name", QStringLiteral("mon")},
-        {"#8.Name", QStringLiteral("!")},
-        {"datawindow.column.count", QStringLiteral("7")},
-        {"code.Tag", QStringLiteral("y")},
-        {"sex.Tag", QStringLiteral("?")},
-        {"code.Coltype", QStringLiteral("char(20)")},
-        {"dept.coltype", QStringLiteral("long")},
-        {"pay.coltype", QStringLiteral("decimal(2)")},
-        {"code_t.text", QStringLiteral("编号:")},
-        {"code_t.tag", QStringLiteral("?")},
-        {"sex_t.tag", QStringLiteral("Sex")},
-        {"pay_t.text", QStringLiteral("!")},
-        {"code.edit.style", QStringLiteral("edit")},
-        {"sex.edit.style", QStringLiteral("ddlb")},
-        {"dept.edit.style", QStringLiteral("dddw")},
-        {"ok.edit.style", QStringLiteral("checkbox")},
-        {"grp.edit.style", QStringLiteral("radiobuttons")},
-        {"code.format", QStringLiteral("[general]")},
-        {"pay.format", QStringLiteral("0.00")},
-        {"dept.dddw.displaycolumn", QStringLiteral("员工姓名")},
-        {"dept.dddw.datacolumn", QStringLiteral("id")},
-        {"dept.dddw.name", QStringLiteral("t_yg")},
-        {"sex.values", QStringLiteral("男\tM/女\tF/")},
-        {"code.protect", QStringLiteral("0")},
-        {"pay.visible", QStringLiteral("0")},
-        {"code.id", QStringLiteral("1")},
-        {"code.x", QStringLiteral("10")},
-        {"code.width", QStringLiteral("200")},
-        {"code.nosuch", QStringLiteral("!")},
-        {"nosuch.name", QStringLiteral("!")},
-        {"datawindow.table.filter", QStringLiteral("?")},
-        {"datawindow.table.select", QStringLiteral("?")},
-        {"twice.format", QStringLiteral("0.0")},
-        {"#1.Name #2.Name code_t.text", QStringLiteral("code\nsex\n编号:")},
+        { "#1.Name", QStringLiteral("code") },
+        { "#2.name", QStringLiteral("sex") },
+        { "#7.Name", QStringLiteral("mon") },
+        { "#8.Name", QStringLiteral("!") },
+        { "datawindow.column.count", QStringLiteral("7") },
+        { "code.Tag", QStringLiteral("y") },
+        { "sex.Tag", QStringLiteral("?") },
+        { "code.Coltype", QStringLiteral("char(20)") },
+        { "dept.coltype", QStringLiteral("long") },
+        { "pay.coltype", QStringLiteral("decimal(2)") },
+        { "code_t.text", QStringLiteral("编号:") },
+        { "code_t.tag", QStringLiteral("?") },
+        { "sex_t.tag", QStringLiteral("Sex") },
+        { "pay_t.text", QStringLiteral("!") },
+        { "code.edit.style", QStringLiteral("edit") },
+        { "sex.edit.style", QStringLiteral("ddlb") },
+        { "dept.edit.style", QStringLiteral("dddw") },
+        { "ok.edit.style", QStringLiteral("checkbox") },
+        { "grp.edit.style", QStringLiteral("radiobuttons") },
+        { "code.format", QStringLiteral("[general]") },
+        { "pay.format", QStringLiteral("0.00") },
+        { "dept.dddw.displaycolumn", QStringLiteral("员工姓名") },
+        { "dept.dddw.datacolumn", QStringLiteral("id") },
+        { "dept.dddw.name", QStringLiteral("t_yg") },
+        { "sex.values", QStringLiteral("男\tM/女\tF/") },
+        { "code.protect", QStringLiteral("0") },
+        { "pay.visible", QStringLiteral("0") },
+        { "code.id", QStringLiteral("1") },
+        { "code.x", QStringLiteral("10") },
+        { "code.width", QStringLiteral("200") },
+        { "code.nosuch", QStringLiteral("!") },
+        { "nosuch.name", QStringLiteral("!") },
+        { "datawindow.table.filter", QStringLiteral("?") },
+        { "datawindow.table.select", QStringLiteral("?") },
+        { "twice.format", QStringLiteral("0.0") },
+        { "#1.Name #2.Name code_t.text", QStringLiteral("code\nsex\n编号:") },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ds.describe(QString::fromUtf8(c.attribute)), c.answer) << c.attribute;
@@ -119,14 +119,14 @@ TEST_F(Attributes, ModifyStaysWithItsStore)
     b.setDefinition(shared);
     EXPECT_EQ(a.modify(QStringLiteral("code_t.text='新' twice.visible=0 code.format='0'")), QString());
     EXPECT_EQ(a.describe(QStringLiteral("code_t.text")), QStringLiteral("新"));
-    EXPECT_EQ(b.describe(QStringLiteral("code_t.text twice.visible code.format")),
-              QStringLiteral("编号:\n1\n[general]"));
+    EXPECT_EQ(
+        b.describe(QStringLiteral("code_t.text twice.visible code.format")), QStringLiteral("编号:\n1\n[general]"));
     EXPECT_EQ(shared->text(QStringLiteral("code_t"))->text, QStringLiteral("编号:"));
 }
 
 TEST_F(Attributes, ModifyTableFilterAppliesIt)
 {
-    for (const char* code : {"a1", "b2", "a3"}) {
+    for (const char* code : { "a1", "b2", "a3" }) {
         const long r = ds.insertrow(0);
         ds.setitem(r, QStringLiteral("code"), Value::string(QString::fromUtf8(code)));
     }
@@ -162,7 +162,7 @@ TEST(PasswordDisplay, NeverShowsTheText)
     ds.setDefinition(test::makeView(R"j({ "name": "t_pw", "style": "freeform", "columns": [
         { "name": "masked", "type": "char(50)", "format": "*********", "edit": { "style": "edit", "password": true } },
         { "name": "plain", "type": "char(50)", "format": "[general]", "edit": { "style": "edit", "password": true } } ] })j",
-                                    QStringLiteral("t_pw")));
+        QStringLiteral("t_pw")));
     const long r = ds.insertrow(0);
     EXPECT_EQ(ds.displayText(r, 1), QString());
     EXPECT_EQ(ds.displayText(r, 2), QString());

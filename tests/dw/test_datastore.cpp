@@ -28,7 +28,7 @@ TEST_F(Store, RetrieveBindsArgumentsAndConvertsTypes)
     const long all = count(QStringLiteral("SELECT count(*) FROM \"考勤信息\""));
     const long from2012 = count(QStringLiteral("SELECT count(*) FROM \"考勤信息\" WHERE \"年\" >= 2012"));
     ASSERT_GT(all, from2012);
-    EXPECT_EQ(ds.retrieve({Value::fromLong(2012)}), from2012);
+    EXPECT_EQ(ds.retrieve({ Value::fromLong(2012) }), from2012);
     EXPECT_EQ(ds.rowcount(), from2012);
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(ds.getitem(1, QStringLiteral("id")).type(), ValueType::Decimal);
@@ -37,7 +37,7 @@ TEST_F(Store, RetrieveBindsArgumentsAndConvertsTypes)
     EXPECT_TRUE(ds.getitem(1, QStringLiteral("工资")).isNull());
     EXPECT_EQ(ds.getitemstatus(1, 0), ItemStatus::NotModified);
     EXPECT_EQ(ds.getrow(), 1);
-    EXPECT_EQ(ds.retrieve({Value::fromLong(0)}), all);
+    EXPECT_EQ(ds.retrieve({ Value::fromLong(0) }), all);
 
     DataStore broken;
     broken.setDefinition(test::makeView(
@@ -52,7 +52,7 @@ TEST_F(Store, RetrieveBindsArgumentsAndConvertsTypes)
 TEST_F(Store, FilterHoldsAcrossRetrieveAndBadFilterKeepsOld)
 {
     ASSERT_EQ(ds.setfilter(QStringLiteral("月 = 1 and 年 = 2012")), 1);
-    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    ASSERT_GT(ds.retrieve({ Value::fromLong(0) }), 0);
     const long january = count(QStringLiteral("SELECT count(*) FROM \"考勤信息\" WHERE \"年\" = 2012 AND \"月\" = 1"));
     EXPECT_EQ(ds.rowcount(), january);
     EXPECT_EQ(ds.filteredcount(), count(QStringLiteral("SELECT count(*) FROM \"考勤信息\"")) - january);
@@ -61,7 +61,7 @@ TEST_F(Store, FilterHoldsAcrossRetrieveAndBadFilterKeepsOld)
 
     EXPECT_EQ(ds.setfilter(QStringLiteral("月 = = (")), -1);
     EXPECT_EQ(ds.filterText(), QStringLiteral("月 = 1 and 年 = 2012"));
-    EXPECT_EQ(ds.retrieve({Value::fromLong(0)}), january);
+    EXPECT_EQ(ds.retrieve({ Value::fromLong(0) }), january);
     EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.filter")), QStringLiteral("月 = 1 and 年 = 2012"));
 
     // A null condition does not pass.
@@ -78,29 +78,29 @@ TEST_F(Store, FilterHoldsAcrossRetrieveAndBadFilterKeepsOld)
 
 TEST_F(Store, SortsByColumnsComputedFieldsAndNumbersNullsFirst)
 {
-    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    ASSERT_GT(ds.retrieve({ Value::fromLong(0) }), 0);
     struct Case {
         QString sort;
         std::function<bool(long)> ordered; // row r against r + 1
     };
     auto item = [&](long r, const char* c) { return ds.getitem(r, QString::fromUtf8(c)); };
     const Case cases[] = {
-        {QStringLiteral("备注 A, id A"),
+        { QStringLiteral("备注 A, id A"),
             [&](long r) {
                 const int c = compare(item(r, "备注"), item(r + 1, "备注"));
                 return c < 0 || (c == 0 && compare(item(r, "id"), item(r + 1, "id")) < 0);
-            }},
-        {QStringLiteral("score D, #1 A"),
+            } },
+        { QStringLiteral("score D, #1 A"),
             [&](long r) {
-                const int c =
-                    compare(ds.computed(r, QStringLiteral("score")), ds.computed(r + 1, QStringLiteral("score")));
+                const int c
+                    = compare(ds.computed(r, QStringLiteral("score")), ds.computed(r + 1, QStringLiteral("score")));
                 return c > 0 || (c == 0 && compare(item(r, "id"), item(r + 1, "id")) < 0);
-            }},
-        {QStringLiteral("年 d, 月 a"),
+            } },
+        { QStringLiteral("年 d, 月 a"),
             [&](long r) {
                 const int c = compare(item(r, "年"), item(r + 1, "年"));
                 return c > 0 || (c == 0 && compare(item(r, "月"), item(r + 1, "月")) <= 0);
-            }},
+            } },
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ds.setsort(c.sort), 1) << c.sort.toStdString();
@@ -118,7 +118,7 @@ TEST_F(Store, SortsByColumnsComputedFieldsAndNumbersNullsFirst)
 
 TEST_F(Store, ComputedFieldFollowsSetItem)
 {
-    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    ASSERT_GT(ds.retrieve({ Value::fromLong(0) }), 0);
     ASSERT_EQ(ds.setitem(1, QStringLiteral("上班天数"), Value::fromLong(20)), 1);
     ASSERT_EQ(ds.setitem(1, QStringLiteral("迟到"), Value::string(QStringLiteral("3"))), 1);
     EXPECT_EQ(ds.computed(1, QStringLiteral("score")).toLong(), 37);
@@ -154,14 +154,14 @@ TEST_F(Store, InsertRowTakesInitialValuesAndStatus)
 
 TEST_F(Store, DropDownChildGivesDisplayValues)
 {
-    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    ASSERT_GT(ds.retrieve({ Value::fromLong(0) }), 0);
     DataStore* child = ds.getchild(QStringLiteral("员工号"));
     ASSERT_TRUE(child);
     EXPECT_EQ(child->rowcount(), count(QStringLiteral("SELECT count(*) FROM \"员工信息\"")));
     EXPECT_EQ(ds.getchild(QStringLiteral("备注")), nullptr);
     Value name;
     trans.selectValue(QStringLiteral("SELECT \"员工姓名\" FROM \"员工信息\" WHERE id = ?1"),
-        {ds.getitem(1, QStringLiteral("员工号"))}, &name);
+        { ds.getitem(1, QStringLiteral("员工号")) }, &name);
     const int col = ds.columnIndex(QStringLiteral("员工号"));
     EXPECT_EQ(ds.lookupdisplay(1, col), name.toString());
     EXPECT_EQ(ds.displayText(1, col), name.toString());
@@ -180,7 +180,7 @@ TEST_F(Store, DropDownChildGivesDisplayValues)
 
 TEST_F(Store, DropDownChildFilledByTheParentIsReadAgainAfterItsRetrieve)
 {
-    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    ASSERT_GT(ds.retrieve({ Value::fromLong(0) }), 0);
     const int col = ds.columnIndex(QStringLiteral("员工号"));
     ASSERT_FALSE(ds.lookupdisplay(1, col).isEmpty());
     ASSERT_EQ(trans.execute(QStringLiteral("INSERT INTO \"员工信息\" (\"员工姓名\") VALUES ('后来者')"), {}), 0);
@@ -188,9 +188,9 @@ TEST_F(Store, DropDownChildFilledByTheParentIsReadAgainAfterItsRetrieve)
     ASSERT_EQ(
         trans.execute(
             QStringLiteral("UPDATE \"考勤信息\" SET \"员工号\" = ?1 WHERE id = (SELECT min(id) FROM \"考勤信息\")"),
-            {id}),
+            { id }),
         0);
-    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    ASSERT_GT(ds.retrieve({ Value::fromLong(0) }), 0);
     EXPECT_EQ(ds.lookupdisplay(1, col), QStringLiteral("后来者"));
     // A filter on the shown text works through the same child.
     ASSERT_EQ(ds.setfilter(QStringLiteral("lookupdisplay(员工号) = '后来者'")), 1);
@@ -200,7 +200,7 @@ TEST_F(Store, DropDownChildFilledByTheParentIsReadAgainAfterItsRetrieve)
 
 TEST_F(Store, FindSearchesBothWaysAndRefusesBadText)
 {
-    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 0);
+    ASSERT_GT(ds.retrieve({ Value::fromLong(0) }), 0);
     const long n = ds.rowcount();
     EXPECT_EQ(ds.find(QStringLiteral("年 = 2011"), 1, n), 1);
     const long last2011 = ds.find(QStringLiteral("年 = 2011"), n, 1);
@@ -212,7 +212,7 @@ TEST_F(Store, FindSearchesBothWaysAndRefusesBadText)
 
 TEST_F(Store, CurrentRowSelectionAndOriginalValues)
 {
-    ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 5);
+    ASSERT_GT(ds.retrieve({ Value::fromLong(0) }), 5);
     const long n = ds.rowcount();
     EXPECT_EQ(ds.setrow(3), 1);
     EXPECT_EQ(ds.setrow(n + 1), -1);
@@ -251,9 +251,9 @@ TEST(StoreSort, NegativeNumbersAndNullsInEveryKind)
     ds.setDefinition(test::makeView(R"j({ "name": "t_num", "style": "grid", "columns": [
         { "name": "a", "type": "decimal(2)" }, { "name": "b", "type": "long" } ],
         "computes": [ { "name": "r", "expression": "a / 2" } ] })j",
-                                    QStringLiteral("t_num")));
-    const char* const as[] = {"-1.5", "2", nullptr, "-3.25", "0"};
-    const int bs[] = {3, -7, 0, -1, 2147483647};
+        QStringLiteral("t_num")));
+    const char* const as[] = { "-1.5", "2", nullptr, "-3.25", "0" };
+    const int bs[] = { 3, -7, 0, -1, 2147483647 };
     for (int i = 0; i < 5; ++i) {
         const long r = ds.insertrow(0);
         if (as[i])
@@ -266,11 +266,11 @@ TEST(StoreSort, NegativeNumbersAndNullsInEveryKind)
         QStringList shown; // general text, top to bottom; "" for null
     };
     const Case cases[] = {
-        {"a A", "a", {"", "-3.25", "-1.5", "0", "2"}},
-        {"a D", "a", {"2", "0", "-1.5", "-3.25", ""}},
-        {"b A", "b", {"-7", "-1", "0", "3", "2147483647"}},
-        {"r D", "r", {"1", "0", "-0.75", "-1.625", ""}},
-        {"r A, b D", "r", {"", "-1.625", "-0.75", "0", "1"}},
+        { "a A", "a", { "", "-3.25", "-1.5", "0", "2" } },
+        { "a D", "a", { "2", "0", "-1.5", "-3.25", "" } },
+        { "b A", "b", { "-7", "-1", "0", "3", "2147483647" } },
+        { "r D", "r", { "1", "0", "-0.75", "-1.625", "" } },
+        { "r A, b D", "r", { "", "-1.625", "-0.75", "0", "1" } },
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ds.setsort(QString::fromUtf8(c.sort)), 1);

@@ -11,14 +11,14 @@ protected:
         test::DemoDatabase::SetUp();
         ds.setDefinition(test::makeView(test::kAttendanceView, QStringLiteral("t_kq")));
         ds.settransobject(&trans);
-        ASSERT_GT(ds.retrieve({Value::fromLong(0)}), 2);
+        ASSERT_GT(ds.retrieve({ Value::fromLong(0) }), 2);
         total = ds.rowcount();
     }
     long rowsWith(const QString& remark)
     {
         Value v;
         trans.selectValue(
-            QStringLiteral("SELECT count(*) FROM \"考勤信息\" WHERE \"备注\" = ?1"), {Value::string(remark)}, &v);
+            QStringLiteral("SELECT count(*) FROM \"考勤信息\" WHERE \"备注\" = ?1"), { Value::string(remark) }, &v);
         return v.toLong();
     }
     long total = 0;
@@ -42,13 +42,13 @@ TEST_F(Update, InsertReadsKeyBackAndLaterChangesFindTheRow)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"考勤信息\"")), total + 1);
     EXPECT_EQ(rowsWith(QStringLiteral("改过")), 1);
     Value v;
-    EXPECT_EQ(trans.selectValue(QStringLiteral("SELECT id FROM \"考勤信息\" WHERE id = ?1"), {goneId}, &v), 100);
+    EXPECT_EQ(trans.selectValue(QStringLiteral("SELECT id FROM \"考勤信息\" WHERE id = ?1"), { goneId }, &v), 100);
     const Value id = ds.getitem(added, QStringLiteral("id"));
     ASSERT_FALSE(id.isNull());
     EXPECT_EQ(id.type(), ValueType::Decimal);
     EXPECT_FALSE(ds.getitem(untouched, QStringLiteral("id")).isNull());
     trans.selectValue(QStringLiteral("SELECT \"上班天数\" FROM \"考勤信息\" WHERE id = ?1"),
-        {ds.getitem(untouched, QStringLiteral("id"))}, &v);
+        { ds.getitem(untouched, QStringLiteral("id")) }, &v);
     EXPECT_EQ(v.toLong(), 30);
     EXPECT_EQ(ds.getitemstatus(added, 0), ItemStatus::NotModified);
     EXPECT_EQ(ds.deletedcount(), 0);
@@ -59,7 +59,7 @@ TEST_F(Update, InsertReadsKeyBackAndLaterChangesFindTheRow)
     ASSERT_EQ(ds.update(), 1) << ds.dberror().toStdString();
     trans.commit();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"考勤信息\"")), total + 1);
-    trans.selectValue(QStringLiteral("SELECT \"备注\" FROM \"考勤信息\" WHERE id = ?1"), {id}, &v);
+    trans.selectValue(QStringLiteral("SELECT \"备注\" FROM \"考勤信息\" WHERE id = ?1"), { id }, &v);
     EXPECT_EQ(v.toString(), QStringLiteral("再改"));
     EXPECT_EQ(ds.update(), 1); // nothing pending
 }
@@ -119,7 +119,7 @@ TEST_F(Update, WritesOnlyUpdatableColumnsOfTheTable)
     narrow.setitem(1, QStringLiteral("员工姓名"), Value::string(QStringLiteral("别处")));
     ASSERT_EQ(narrow.update(), 1) << narrow.dberror().toStdString();
     Value v;
-    trans.selectValue(QStringLiteral("SELECT \"迟到\" FROM \"考勤信息\" WHERE id = ?1"), {id}, &v);
+    trans.selectValue(QStringLiteral("SELECT \"迟到\" FROM \"考勤信息\" WHERE id = ?1"), { id }, &v);
     EXPECT_NE(v.toLong(), 99);
     EXPECT_EQ(rowsWith(QStringLiteral("只写这个")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"员工信息\" WHERE \"员工姓名\" = '别处'")), 0);

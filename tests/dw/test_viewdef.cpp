@@ -15,29 +15,29 @@ struct BadView {
 // A valid view with one piece replaced: the loader must name the file and the
 // field.
 const BadView kBadViews[] = {
-    {R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","colour":1}]})j",
-        "v.json: columns[0].colour: unknown key"},
-    {R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long"},{"name":"b","type":"long","edit":{"style":"xx"}}]})j",
-        "v.json: columns[1].edit.style: unknown edit style 'xx'"},
-    {R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"varchar(3)"}]})j",
-        "v.json: columns[0].type: unknown type 'varchar(3)'"},
-    {R"j({"name":"v","style":"wide","columns":[]})j", "v.json: style: unknown style 'wide'"},
-    {R"j({"name":"w","style":"tabular","columns":[]})j", "v.json: name: 'w' differs from the file name 'v'"},
-    {R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long"},{"name":"A","type":"long"}]})j",
-        "v.json: columns[1].name: duplicate name 'A'"},
-    {R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","edit":{"style":"dddw","view":"d"}}]})j",
-        "v.json: columns[0].edit.displaycolumn: missing"},
-    {R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long"}],"update":{"table":"t","key":["id"]}})j",
-        "v.json: update.key[0]: no column 'id'"},
-    {R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","visible":"no"}]})j",
-        "v.json: columns[0].visible: expected true or false"},
-    {R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","x":1.5}]})j",
-        "v.json: columns[0].x: expected an integer"},
-    {R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long"}],"computes":[{"name":"a","expression":"1"}]})j",
-        "v.json: computes[0].name: duplicate name 'a'"},
-    {R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","edit":{"style":"ddlb","values":[["x"]]}}]})j",
-        "v.json: columns[0].edit.values[0]: expected [display, data]"},
-    {R"j({"name":"v","style":"tabular"})j", "v.json: columns: missing"},
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","colour":1}]})j",
+        "v.json: columns[0].colour: unknown key" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long"},{"name":"b","type":"long","edit":{"style":"xx"}}]})j",
+        "v.json: columns[1].edit.style: unknown edit style 'xx'" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"varchar(3)"}]})j",
+        "v.json: columns[0].type: unknown type 'varchar(3)'" },
+    { R"j({"name":"v","style":"wide","columns":[]})j", "v.json: style: unknown style 'wide'" },
+    { R"j({"name":"w","style":"tabular","columns":[]})j", "v.json: name: 'w' differs from the file name 'v'" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long"},{"name":"A","type":"long"}]})j",
+        "v.json: columns[1].name: duplicate name 'A'" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","edit":{"style":"dddw","view":"d"}}]})j",
+        "v.json: columns[0].edit.displaycolumn: missing" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long"}],"update":{"table":"t","key":["id"]}})j",
+        "v.json: update.key[0]: no column 'id'" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","visible":"no"}]})j",
+        "v.json: columns[0].visible: expected true or false" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","x":1.5}]})j",
+        "v.json: columns[0].x: expected an integer" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long"}],"computes":[{"name":"a","expression":"1"}]})j",
+        "v.json: computes[0].name: duplicate name 'a'" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","edit":{"style":"ddlb","values":[["x"]]}}]})j",
+        "v.json: columns[0].edit.values[0]: expected [display, data]" },
+    { R"j({"name":"v","style":"tabular"})j", "v.json: columns: missing" },
 };
 
 } // namespace
@@ -64,7 +64,7 @@ TEST(ViewDefinition, ReadsEveryPart)
     EXPECT_EQ(v->columns[2].initial.value_or(QString()), QStringLiteral("30"));
     EXPECT_FALSE(v->columns[0].visible);
     ASSERT_TRUE(v->update);
-    EXPECT_EQ(v->update->key, QStringList {QStringLiteral("id")});
+    EXPECT_EQ(v->update->key, QStringList { QStringLiteral("id") });
     EXPECT_EQ(v->arguments.size(), 1);
     ASSERT_TRUE(v->text(QStringLiteral("员工号_t")));
     EXPECT_EQ(v->text(QStringLiteral("员工号_t"))->tag.value_or(QString()), QStringLiteral("员工"));
@@ -78,8 +78,8 @@ TEST(ViewDefinition, ShippedViewsLoad)
     if (root.isEmpty()) // this file lies in tests/dw of the source tree
         root = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../.."));
     int seen = 0;
-    for (const char* folder : {"shell", "personnel", "attendance", "filter"}) {
-        QDirIterator it(root + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/views"), {"*.json"});
+    for (const char* folder : { "shell", "personnel", "attendance", "filter" }) {
+        QDirIterator it(root + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/views"), { "*.json" });
         while (it.hasNext()) {
             const QString path = it.next();
             const ViewLoadResult r = loadViewFile(path);

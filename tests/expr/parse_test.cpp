@@ -16,31 +16,31 @@ TEST(ExprParse, RefusedTexts)
         const char* errorPart;
     };
     const Bad cases[] = {
-        {"", "empty"},
-        {"   ", "empty"},
-        {"(1 + 2", "missing ')'"},
-        {"((工龄 = 3)", "missing ')'"},
-        {"1 + 2)", "unbalanced ')'"},
-        {"未知列 = 1", "unknown column '未知列'"},
-        {"foo(1)", "unknown function 'foo'"},
-        {"工龄 = 1 2", "unexpected text at 8"},
-        {"工龄 3", "unexpected text"},
-        {"string()", "takes 1 to 2"},
-        {"string(1, 2, 3)", "takes 1 to 2"},
-        {"if(1, 2)", "takes 3"},
-        {"getrow(1)", "takes 0"},
-        {"round(2.5)", "takes 2"},
-        {"lookupdisplay('x')", "needs a column"},
-        {"lookupdisplay(工龄 + 1)", "needs a column"},
-        {"'abc", "unterminated"},
-        {"'abc~'", "unterminated"},
-        {"1 +", "unexpected end"},
-        {"工龄 = = 1", "unexpected text"},
-        {"工龄 @ 1", "unexpected character '@'"},
-        {"and", "unexpected text"},
-        {"string(工龄,)", "unexpected text"},
-        {"工龄 like", "unexpected end"},
-        {"()", "unexpected text"},
+        { "", "empty" },
+        { "   ", "empty" },
+        { "(1 + 2", "missing ')'" },
+        { "((工龄 = 3)", "missing ')'" },
+        { "1 + 2)", "unbalanced ')'" },
+        { "未知列 = 1", "unknown column '未知列'" },
+        { "foo(1)", "unknown function 'foo'" },
+        { "工龄 = 1 2", "unexpected text at 8" },
+        { "工龄 3", "unexpected text" },
+        { "string()", "takes 1 to 2" },
+        { "string(1, 2, 3)", "takes 1 to 2" },
+        { "if(1, 2)", "takes 3" },
+        { "getrow(1)", "takes 0" },
+        { "round(2.5)", "takes 2" },
+        { "lookupdisplay('x')", "needs a column" },
+        { "lookupdisplay(工龄 + 1)", "needs a column" },
+        { "'abc", "unterminated" },
+        { "'abc~'", "unterminated" },
+        { "1 +", "unexpected end" },
+        { "工龄 = = 1", "unexpected text" },
+        { "工龄 @ 1", "unexpected character '@'" },
+        { "and", "unexpected text" },
+        { "string(工龄,)", "unexpected text" },
+        { "工龄 like", "unexpected end" },
+        { "()", "unexpected text" },
     };
     for (const Bad& c : cases) {
         const Expression e = Expression::parse(QString::fromUtf8(c.text), f.scope);
@@ -82,7 +82,7 @@ TEST(ExprParse, ReferencesInOrderOnce)
     test::WageFixture f;
     const Expression e = Expression::parse(QStringLiteral("if(年 = 2011, 月 + 年, lookupdisplay(部门))"), f.scope);
     ASSERT_TRUE(e.ok()) << e.error().toStdString();
-    EXPECT_EQ(e.references(), (QList<int>{3, 4, 7}));
+    EXPECT_EQ(e.references(), (QList<int> { 3, 4, 7 }));
     EXPECT_EQ(e.text(), QStringLiteral("if(年 = 2011, 月 + 年, lookupdisplay(部门))"));
 }
 
@@ -125,7 +125,7 @@ TEST(ExprQuote, RoundTripsThroughTheParser)
         QStringLiteral("x~"),
     };
     for (const QString& s : samples) {
-        for (const QChar q : {QLatin1Char('\''), QLatin1Char('"')}) {
+        for (const QChar q : { QLatin1Char('\''), QLatin1Char('"') }) {
             const QString literal = quoteString(s, q);
             const Expression e = Expression::parse(literal, f.scope);
             ASSERT_TRUE(e.ok()) << literal.toStdString() << ": " << e.error().toStdString();
@@ -177,9 +177,9 @@ TEST(ExprSpeed, FiltersOneHundredThousandRows)
         int expected;
     };
     const Timed filters[] = {
-        {"string(年)='2011' and string(月) ='1'", 0},
-        {"工龄 >= 3 and (性别 = '男' or 部门 = 2)", 0},
-        {"员工姓名 like '%张%'", count},
+        { "string(年)='2011' and string(月) ='1'", 0 },
+        { "工龄 >= 3 and (性别 = '男' or 部门 = 2)", 0 },
+        { "员工姓名 like '%张%'", count },
     };
     for (const Timed& t : filters) {
         const Expression e = Expression::parse(QString::fromUtf8(t.text), f.scope);
@@ -212,10 +212,10 @@ namespace {
 TEST(ExprParse, RandomTextsNeverHarm)
 {
     test::WageFixture f;
-    const char* pieces[] = {"(", ")", ",", "+", "-", "*", "/", "^", "=", "<>", "<", ">=", " and ", " or ", " not ",
+    const char* pieces[] = { "(", ")", ",", "+", "-", "*", "/", "^", "=", "<>", "<", ">=", " and ", " or ", " not ",
         " like ", "工龄", "职务工资", "备注", "员工姓名", "入职", "比例", "大数", "'张%'", "'it~'s'", "\"x\"", "'~",
         "0", "2147483647", "12.50", "1e308", "0.000000000000000001", "string(", "round(", "mid(", "pos(", "if(",
-        "lookupdisplay(", "integer(", "dec(", "abs(", "year(", "truncate(", "#2", "true", "'", "~", "@"};
+        "lookupdisplay(", "integer(", "dec(", "abs(", "year(", "truncate(", "#2", "true", "'", "~", "@" };
     std::uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;

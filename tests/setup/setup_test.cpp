@@ -51,7 +51,7 @@ TEST(Setup, CreatesDatabaseUserSettingsAndPicture)
     EXPECT_TRUE(r.generatedPassword.isEmpty());
     EXPECT_EQ(r.databasePath, home.file("inst/kelo.db"));
     EXPECT_TRUE(leftovers(home.file("inst")).isEmpty());
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(r.databasePath).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 

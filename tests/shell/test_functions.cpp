@@ -77,39 +77,39 @@ TEST_F(Functions, CheckColumnsReportsTheFirstEmptyItemColumnsBeforeRows)
         QString text; // expected notice, empty = passes
     };
     const Case cases[] = {
-        {"all filled", [](DataStore&) {}, QString()},
-        {"blanks only",
+        { "all filled", [](DataStore&) {}, QString() },
+        { "blanks only",
             [](DataStore& d) { d.setitem(2, QStringLiteral("员工编号"), Value::string(QStringLiteral("   "))); },
-            notice(2, QStringLiteral("员工编号:"))},
-        {"empty text", [](DataStore& d) { d.setitem(1, QStringLiteral("员工编号"), Value::string(QString())); },
-            notice(1, QStringLiteral("员工编号:"))},
-        {"full-width blank passes",
+            notice(2, QStringLiteral("员工编号:")) },
+        { "empty text", [](DataStore& d) { d.setitem(1, QStringLiteral("员工编号"), Value::string(QString())); },
+            notice(1, QStringLiteral("员工编号:")) },
+        { "full-width blank passes",
             [](DataStore& d) { d.setitem(1, QStringLiteral("员工编号"), Value::string(QStringLiteral("　"))); },
-            QString()},
-        {"tab passes",
+            QString() },
+        { "tab passes",
             [](DataStore& d) { d.setitem(1, QStringLiteral("员工编号"), Value::string(QStringLiteral("\t"))); },
-            QString()},
-        {"zero passes", [](DataStore& d) { d.setitem(1, QStringLiteral("工龄"), Value::fromLong(0)); }, QString()},
-        {"null number", [](DataStore& d) { d.setitem(2, QStringLiteral("工龄"), Value()); },
-            notice(2, QStringLiteral("工龄:"))},
-        {"null drop-down", [](DataStore& d) { d.setitem(1, QStringLiteral("所属职务"), Value()); },
-            notice(1, QStringLiteral("所属职务:"))},
-        {"null date", [](DataStore& d) { d.setitem(2, QStringLiteral("生日"), Value()); },
-            notice(2, QStringLiteral("生日:"))},
-        {"missing heading", [](DataStore& d) { d.setitem(1, QStringLiteral("工资"), Value()); },
-            notice(1, QStringLiteral("!"))},
-        {"untagged and 'n' columns are not required",
+            QString() },
+        { "zero passes", [](DataStore& d) { d.setitem(1, QStringLiteral("工龄"), Value::fromLong(0)); }, QString() },
+        { "null number", [](DataStore& d) { d.setitem(2, QStringLiteral("工龄"), Value()); },
+            notice(2, QStringLiteral("工龄:")) },
+        { "null drop-down", [](DataStore& d) { d.setitem(1, QStringLiteral("所属职务"), Value()); },
+            notice(1, QStringLiteral("所属职务:")) },
+        { "null date", [](DataStore& d) { d.setitem(2, QStringLiteral("生日"), Value()); },
+            notice(2, QStringLiteral("生日:")) },
+        { "missing heading", [](DataStore& d) { d.setitem(1, QStringLiteral("工资"), Value()); },
+            notice(1, QStringLiteral("!")) },
+        { "untagged and 'n' columns are not required",
             [](DataStore& d) {
                 d.setitem(1, QStringLiteral("id"), Value());
                 d.setitem(1, QStringLiteral("备注"), Value());
             },
-            QString()},
-        {"columns come before rows",
+            QString() },
+        { "columns come before rows",
             [](DataStore& d) {
                 d.setitem(1, QStringLiteral("工龄"), Value()); // column 4, row 1
                 d.setitem(2, QStringLiteral("所属职务"), Value()); // column 3, row 2
             },
-            notice(2, QStringLiteral("所属职务:"))},
+            notice(2, QStringLiteral("所属职务:")) },
     };
     for (const Case& c : cases) {
         dw.reset();
@@ -147,7 +147,7 @@ TEST_F(Functions, SetProtectOneProtectsEveryColumnAnyOtherValueUnprotects)
     fullRow();
     fullRow();
     dw.setrow(2);
-    for (int lb : {1, 0, 1, 1, 2, 1, -1}) {
+    for (int lb : { 1, 0, 1, 1, 2, 1, -1 }) {
         uf_set_protect(dw, lb);
         for (int c = 1; c <= dw.columnCount(); ++c)
             ASSERT_EQ(dw.isprotected(c), lb == 1) << "lb " << lb << " column " << c;

@@ -17,8 +17,14 @@ TempHome::TempHome()
 
 TempHome::~TempHome()
 {
-    if (hadHome_) qputenv("HOME", oldHome_); else qunsetenv("HOME");
-    if (hadConfig_) qputenv("XDG_CONFIG_HOME", oldConfig_); else qunsetenv("XDG_CONFIG_HOME");
+    if (hadHome_)
+        qputenv("HOME", oldHome_);
+    else
+        qunsetenv("HOME");
+    if (hadConfig_)
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 QString TempHome::configDir() const { return dir_.filePath(QStringLiteral("config")); }

@@ -7,11 +7,9 @@
 
 using namespace kelo;
 
-namespace
-{
+namespace {
 
-class Login : public Window
-{
+class Login : public Window {
 public:
     int closequeries = 0;
     int onCloseQuery() override
@@ -22,15 +20,15 @@ public:
 };
 Login* w_app_login = nullptr;
 
-class Other : public Window
-{
-};
+class Other : public Window { };
 Other* w_app_other = nullptr;
 
-class Modal : public Window
-{
+class Modal : public Window {
 public:
-    Modal() : Window(WindowKind::Response) {}
+    Modal()
+        : Window(WindowKind::Response)
+    {
+    }
     std::function<void()> whenOpen;
     void onOpen() override
     {
@@ -47,24 +45,23 @@ TEST(Application, RestartClosesEveryWindowWithoutAskingAndRunsOpenAgain)
     int creates = 0, opens = 0, destroys = 0;
     bool afterRestartRan = false;
     QObject ctx;
-    const int code =
-        Application::instance().start([&] { ++creates; },
-                                      [&] {
-                                          ++opens;
-                                          open(w_app_login);
-                                          if (opens == 1) {
-                                              open(w_app_other);
-                                              QTimer::singleShot(0, &ctx, [&] {
-                                                  runHandler([&] {
-                                                      Application::instance().restart();
-                                                      afterRestartRan = true;
-                                                  });
-                                              });
-                                          } else {
-                                              QTimer::singleShot(0, &ctx, [] { Application::instance().halt(3); });
-                                          }
-                                      },
-                                      [&] { ++destroys; });
+    const int code = Application::instance().start([&] { ++creates; },
+        [&] {
+            ++opens;
+            open(w_app_login);
+            if (opens == 1) {
+                open(w_app_other);
+                QTimer::singleShot(0, &ctx, [&] {
+                    runHandler([&] {
+                        Application::instance().restart();
+                        afterRestartRan = true;
+                    });
+                });
+            } else {
+                QTimer::singleShot(0, &ctx, [] { Application::instance().halt(3); });
+            }
+        },
+        [&] { ++destroys; });
     EXPECT_EQ(code, 3);
     EXPECT_EQ(creates, 1);
     EXPECT_EQ(opens, 2);

@@ -13,11 +13,11 @@ using namespace kelo;
 
 TEST(Units, RoundTripWithinOnePixel)
 {
-    for (int u : {0, 5, 9, 100, 1454, 2519}) {
+    for (int u : { 0, 5, 9, 100, 1454, 2519 }) {
         EXPECT_NEAR(units::fromPixelsX(units::toPixelsX(u)), u, 5) << u;
         EXPECT_NEAR(units::fromPixelsY(units::toPixelsY(u)), u, 4) << u;
     }
-    for (int px : {0, 1, 7, 318, 1024})
+    for (int px : { 0, 1, 7, 318, 1024 })
         EXPECT_EQ(units::toPixelsX(units::fromPixelsX(px)), px) << px;
 }
 
@@ -50,7 +50,7 @@ TEST(DropDownListBox, AddAndSelectItems)
         QString text;
         int result;
         QString after;
-    } cases[] = {{"2031", 22, "2031"}, {"1999", 0, "2031"}, {"2010", 1, "2010"}};
+    } cases[] = { { "2031", 22, "2031" }, { "1999", 0, "2031" }, { "2010", 1, "2010" } };
     for (const Case& c : cases) {
         EXPECT_EQ(d.selectitem(c.text), c.result) << c.text.toStdString();
         EXPECT_EQ(d.text(), c.after);
@@ -99,7 +99,7 @@ TEST(Fonts, ChineseFacesResolveToAFamilyWithChineseGlyphs)
     const QString family = chineseFamily();
     ASSERT_FALSE(family.isEmpty()) << "no Chinese font installed";
     EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese));
-    for (const char* face : {"宋体", "黑体", "SimSun", "新宋体"}) {
+    for (const char* face : { "宋体", "黑体", "SimSun", "新宋体" }) {
         QFont f(QString::fromUtf8(face), 10);
         EXPECT_EQ(QFontInfo(f).family(), family) << face;
     }

@@ -13,8 +13,7 @@
 
 using namespace kelo;
 
-namespace
-{
+namespace {
 
 // Runs `probe` on the first modal widget once it shows.
 void whenModal(std::function<void(QWidget*)> probe)
@@ -41,7 +40,7 @@ TEST(ScriptedDialogs, AnswersFromQueueThenDefaultAndRecords)
     auto scripted = std::make_shared<ScriptedDialogs>();
     Restore restore;
     setDialogs(scripted);
-    scripted->answers = {2};
+    scripted->answers = { 2 };
     EXPECT_EQ(dialogs().messagebox("提示", "删除吗?", Icon::Question, Buttons::YesNo, 1), 2);
     EXPECT_EQ(dialogs().messagebox("提示", "再删?", Icon::Question, Buttons::YesNo, 2), 2);
     EXPECT_EQ(dialogs().messagebox("提示", "好"), 1);
@@ -57,11 +56,11 @@ TEST(ScriptedDialogs, AnswersFromQueueThenDefaultAndRecords)
 TEST(ScriptedDialogs, SavePathsGiveNameCancelAndEmptyQueue)
 {
     ScriptedDialogs d;
-    d.savePaths = {"/tmp/a/list", "", "/tmp/b/x.txt"};
+    d.savePaths = { "/tmp/a/list", "", "/tmp/b/x.txt" };
     struct Case {
         int rc;
         QString path, file;
-    } cases[] = {{1, "/tmp/a/list.psr", "list.psr"}, {0, "", ""}, {1, "/tmp/b/x.txt", "x.txt"}, {0, "", ""}};
+    } cases[] = { { 1, "/tmp/a/list.psr", "list.psr" }, { 0, "", "" }, { 1, "/tmp/b/x.txt", "x.txt" }, { 0, "", "" } };
     for (const Case& c : cases) {
         QString path = "old", file = "old";
         EXPECT_EQ(d.getfilesavename("导出", path, file, "psr", "PSR(*.psr),*.psr"), c.rc);
@@ -92,9 +91,8 @@ TEST(QtDialogs, MessageBoxShowsTitleTextAndPreselectsDefault)
         int defaultButton;
         QMessageBox::StandardButton expected;
         QStringList captions;
-    } cases[] = {{Buttons::YesNo, 2, QMessageBox::No, {"是", "否"}},
-                 {Buttons::YesNo, 1, QMessageBox::Yes, {"是", "否"}},
-                 {Buttons::OK, 1, QMessageBox::Ok, {"确定"}}};
+    } cases[] = { { Buttons::YesNo, 2, QMessageBox::No, { "是", "否" } },
+        { Buttons::YesNo, 1, QMessageBox::Yes, { "是", "否" } }, { Buttons::OK, 1, QMessageBox::Ok, { "确定" } } };
     for (const Case& c : cases) {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -136,10 +134,10 @@ TEST(QtDialogs, SaveDialogConvertsFilterAndAppendsExtension)
         QMetaObject::invokeMethod(fd, "accept");
     });
     QString path, file;
-    const int rc =
-        dialogs().getfilesavename("选择文件", path, file, "psr", "PSR报表文件(*.psr),*.psr,文本文件(*.txt),*.txt");
+    const int rc
+        = dialogs().getfilesavename("选择文件", path, file, "psr", "PSR报表文件(*.psr),*.psr,文本文件(*.txt),*.txt");
     EXPECT_EQ(rc, 1);
-    EXPECT_EQ(filters, QStringList({"PSR报表文件(*.psr)", "文本文件(*.txt)"}));
+    EXPECT_EQ(filters, QStringList({ "PSR报表文件(*.psr)", "文本文件(*.txt)" }));
     EXPECT_EQ(path, dir.filePath("report.psr"));
     EXPECT_EQ(file, "report.psr");
 }

@@ -46,12 +46,12 @@ QLineEdit* typeInto(DataWindow* dw, long row, const QString& column, const QStri
 TEST_F(DataWindowTest, TextThatIsNotANumberIsRefusedAndStaysInTheEditor)
 {
     DataWindow* dw = show(QStringLiteral("t_list"));
-    addPeople(dw, {{QStringLiteral("张三"), 30}, {QStringLiteral("李四"), 40}});
+    addPeople(dw, { { QStringLiteral("张三"), 30 }, { QStringLiteral("李四"), 40 } });
     QSignalSpy edits(dw, &DataWindow::editchanged);
     QLineEdit* edit = typeInto(dw, 1, kAge, QStringLiteral("abc"));
     ASSERT_TRUE(edit);
     ASSERT_EQ(edits.count(), 4); // the text deleted, then one per key
-    EXPECT_EQ(edits.last(), (QVariantList {QVariant::fromValue(1L), kAge, QStringLiteral("abc")}));
+    EXPECT_EQ(edits.last(), (QVariantList { QVariant::fromValue(1L), kAge, QStringLiteral("abc") }));
 
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_EQ(scripted->messages.size(), 1);
@@ -86,10 +86,7 @@ struct AnswerCase {
     bool focusMoves;
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* os)
-{
-    *os << "answer " << c.answer;
-}
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << "answer " << c.answer; }
 
 class ItemChangedAnswer : public DataWindowTest, public ::testing::WithParamInterface<AnswerCase> { };
 
@@ -97,7 +94,7 @@ TEST_P(ItemChangedAnswer, RunsBeforeTheValueIsStored)
 {
     const AnswerCase c = GetParam();
     DataWindow* dw = show(QStringLiteral("t_list"));
-    addPeople(dw, {{QStringLiteral("张三"), 30}});
+    addPeople(dw, { { QStringLiteral("张三"), 30 } });
     QString seenBefore, seenData, seenColumn;
     long seenRow = 0;
     dw->itemchanged = [&](long row, const QString& column, const QString& data) {
@@ -126,14 +123,14 @@ TEST_P(ItemChangedAnswer, RunsBeforeTheValueIsStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ItemChangedAnswer,
-    ::testing::Values(AnswerCase {0, true, 1, true, true}, AnswerCase {1, false, -1, true, false},
-        AnswerCase {2, false, -1, false, true}),
+    ::testing::Values(AnswerCase { 0, true, 1, true, true }, AnswerCase { 1, false, -1, true, false },
+        AnswerCase { 2, false, -1, false, true }),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return "Answer" + std::to_string(info.param.answer); });
 
 TEST_F(DataWindowTest, AcceptTextInsideItemChangedStoresTheValueOnce)
 {
     DataWindow* dw = show(QStringLiteral("t_list"));
-    addPeople(dw, {{QStringLiteral("张三"), 30}});
+    addPeople(dw, { { QStringLiteral("张三"), 30 } });
     QString seen;
     int calls = 0;
     dw->itemchanged = [&](long row, const QString&, const QString&) {
@@ -158,7 +155,7 @@ TEST_F(DataWindowTest, AcceptTextInsideItemChangedStoresTheValueOnce)
 TEST_F(DataWindowTest, EditLimitCountsGbkBytes)
 {
     DataWindow* dw = show(QStringLiteral("t_list"));
-    addPeople(dw, {{QString(), 1}});
+    addPeople(dw, { { QString(), 1 } });
     struct Case {
         QString typed;
         QString kept;
@@ -166,11 +163,11 @@ TEST_F(DataWindowTest, EditLimitCountsGbkBytes)
     const QString ten = QStringLiteral("一二三四五六七八九十");
     const QString nineteen(19, QLatin1Char('a'));
     const QList<Case> cases = {
-        {ten, ten}, // 20 bytes fit
-        {ten + QStringLiteral("百"), ten}, // the 11th character does not
-        {nineteen + QStringLiteral("中"), nineteen}, // a character is refused whole
-        {nineteen + QStringLiteral("中b"), nineteen + QStringLiteral("b")},
-        {QStringLiteral("ab中文cd"), QStringLiteral("ab中文cd")},
+        { ten, ten }, // 20 bytes fit
+        { ten + QStringLiteral("百"), ten }, // the 11th character does not
+        { nineteen + QStringLiteral("中"), nineteen }, // a character is refused whole
+        { nineteen + QStringLiteral("中b"), nineteen + QStringLiteral("b") },
+        { QStringLiteral("ab中文cd"), QStringLiteral("ab中文cd") },
     };
     for (const Case& c : cases) {
         QLineEdit* edit = typeInto(dw, 1, kName, c.typed);
@@ -209,7 +206,7 @@ TEST_F(DataWindowTest, PasswordIsMaskedWhileEditingAndShownAsItsFormatOtherwise)
 
 TEST_F(DataWindowTest, EnterOrTabInThePasswordRaisesItemChanged)
 {
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab}) {
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab }) {
         DataWindow* dw = show(QStringLiteral("t_login"), 1143, 272);
         dw->insertrow(0);
         changed.clear();
@@ -219,7 +216,7 @@ TEST_F(DataWindowTest, EnterOrTabInThePasswordRaisesItemChanged)
         ASSERT_TRUE(pwd);
         typeText(pwd, QStringLiteral("s3cret"));
         QTest::keyClick(pwd, key);
-        EXPECT_EQ(changed, QStringList {QStringLiteral("pwd=s3cret")}) << key;
+        EXPECT_EQ(changed, QStringList { QStringLiteral("pwd=s3cret") }) << key;
         // The last field of the only row: the cursor stays; nothing typed since, nothing raised.
         EXPECT_EQ(dw->getcolumnname(), QStringLiteral("pwd"));
         QTest::keyClick(pwd, key);
@@ -244,7 +241,7 @@ TEST_F(DataWindowTest, LeavingTheControlAcceptsTheEdit)
         GTEST_SKIP() << "the platform gives no keyboard focus";
     typeText(pwd, QStringLiteral("pw"));
     button->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(changed, QStringList {QStringLiteral("pwd=pw")});
+    EXPECT_EQ(changed, QStringList { QStringLiteral("pwd=pw") });
     EXPECT_EQ(dw->getitemstring(1, QStringLiteral("pwd")).toString(), QStringLiteral("pw"));
     EXPECT_EQ(lost.count(), 1);
     EXPECT_EQ(pwd->text(), QStringLiteral("*********"));
@@ -285,10 +282,10 @@ TEST_F(DataWindowTest, ProtectMakesEveryEditorReadOnly)
 TEST_F(DataWindowTest, ProtectedTableOpensNoEditor)
 {
     DataWindow* dw = show(QStringLiteral("t_list"));
-    addPeople(dw, {{QStringLiteral("张三"), 30}, {QStringLiteral("李四"), 40}});
+    addPeople(dw, { { QStringLiteral("张三"), 30 }, { QStringLiteral("李四"), 40 } });
     dw->setcolumn(kName);
     ASSERT_TRUE(dw->editorWidget(kName));
-    for (const char* column : {"id", "name", "age", "sex"})
+    for (const char* column : { "id", "name", "age", "sex" })
         dw->modify(QString::fromLatin1(column) + QStringLiteral(".protect=1"));
     EXPECT_FALSE(dw->editorWidget(kName));
     QWidget* viewport = dw->tableView()->viewport();
@@ -308,7 +305,7 @@ TEST_F(DataWindowTest, DropDownDataWindowShowsDisplayAndStoresData)
     DataWindow* dw = show(QStringLiteral("t_login"), 1143, 272);
     DataStore* users = dw->getchild(QStringLiteral("name"));
     ASSERT_TRUE(users);
-    const QList<std::pair<QString, int>> rows = {{QStringLiteral("admin"), 1}, {QStringLiteral("张三"), 7}};
+    const QList<std::pair<QString, int>> rows = { { QStringLiteral("admin"), 1 }, { QStringLiteral("张三"), 7 } };
     for (const auto& [user, id] : rows) {
         const long r = users->insertrow(0);
         users->setitem(r, QStringLiteral("用户名"), Value::string(user));
@@ -328,7 +325,7 @@ TEST_F(DataWindowTest, DropDownDataWindowShowsDisplayAndStoresData)
     QAbstractItemView* list = combo->view();
     list->setCurrentIndex(list->model()->index(1, 0));
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(changed, QStringList {QStringLiteral("name=7")});
+    EXPECT_EQ(changed, QStringList { QStringLiteral("name=7") });
     EXPECT_EQ(dw->getitemnumber(1, QStringLiteral("name")).toLong(), 7);
     EXPECT_EQ(combo->currentText(), QStringLiteral("张三"));
     EXPECT_EQ(dw->store().displayText(1, 1), QStringLiteral("张三"));
@@ -351,7 +348,7 @@ TEST_F(DataWindowTest, RadioButtonsAndCheckBoxStoreTheirDataAtOnce)
     EXPECT_EQ(dw->getitemnumber(1, QStringLiteral("flag")).toLong(), 1);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); // on the box itself
     EXPECT_EQ(dw->getitemnumber(1, QStringLiteral("flag")).toLong(), 0);
-    EXPECT_EQ(changed, (QStringList {QStringLiteral("sex=F"), QStringLiteral("flag=1"), QStringLiteral("flag=0")}));
+    EXPECT_EQ(changed, (QStringList { QStringLiteral("sex=F"), QStringLiteral("flag=1"), QStringLiteral("flag=0") }));
 
     // Protected, a click changes nothing; a value set by the program shows.
     dw->modify(QStringLiteral("sex.protect=1"));
@@ -365,7 +362,7 @@ TEST_F(DataWindowTest, RadioButtonsAndCheckBoxStoreTheirDataAtOnce)
 TEST_F(DataWindowTest, DropDownListStoresTheDataValue)
 {
     DataWindow* dw = show(QStringLiteral("t_list"));
-    addPeople(dw, {{QStringLiteral("张三"), 30}});
+    addPeople(dw, { { QStringLiteral("张三"), 30 } });
     dw->setcolumn(QStringLiteral("sex"));
     auto* combo = qobject_cast<QComboBox*>(dw->editorWidget(QStringLiteral("sex")));
     ASSERT_TRUE(combo);
@@ -401,8 +398,9 @@ TEST_F(DataWindowTest, HandlersThatMoveTheCursorFromItemChanged)
     DataWindow* dw = show(QStringLiteral("t_cond"), 1961, 648);
     DataStore* cols = dw->getchild(QStringLiteral("colname"));
     ASSERT_TRUE(cols);
-    const QList<QStringList> catalogue = {{QStringLiteral("姓名"), QStringLiteral("name"), QStringLiteral("char(20)")},
-        {QStringLiteral("工龄"), QStringLiteral("age"), QStringLiteral("long")}};
+    const QList<QStringList> catalogue
+        = { { QStringLiteral("姓名"), QStringLiteral("name"), QStringLiteral("char(20)") },
+              { QStringLiteral("工龄"), QStringLiteral("age"), QStringLiteral("long") } };
     for (const QStringList& c : catalogue) {
         const long r = cols->insertrow(0);
         for (int i = 0; i < 3; ++i)
@@ -462,9 +460,9 @@ TEST_F(DataWindowTest, HandlersThatMoveTheCursorFromItemChanged)
     EXPECT_EQ(dw->getrow(), 2);
     EXPECT_EQ(dw->getcolumnname(), QStringLiteral("colname"));
     EXPECT_EQ(dw->getitemstring(2, QStringLiteral("eq")).toString(), QStringLiteral("等于"));
-    EXPECT_EQ(focusRows, (QList<long> {1, 2}));
+    EXPECT_EQ(focusRows, (QList<long> { 1, 2 }));
     EXPECT_EQ(calls,
-        (QStringList {QStringLiteral("colname=age"), QStringLiteral("coldata=30"), QStringLiteral("logic= And ")}));
+        (QStringList { QStringLiteral("colname=age"), QStringLiteral("coldata=30"), QStringLiteral("logic= And ") }));
 }
 
 } // namespace

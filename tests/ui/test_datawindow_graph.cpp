@@ -13,7 +13,7 @@ TEST_F(DataWindowTest, GraphAnswersWhatLiesUnderThePointer)
 {
     DataWindow* dw = show(QStringLiteral("t_graph"), 2999, 1488);
     const QList<std::pair<QString, int>> rows
-        = {{QStringLiteral("张三"), 30}, {QStringLiteral("李四"), 15}, {QStringLiteral("王五"), 31}};
+        = { { QStringLiteral("张三"), 30 }, { QStringLiteral("李四"), 15 }, { QStringLiteral("王五"), 31 } };
     for (const auto& [who, days] : rows) {
         const long r = dw->insertrow(0);
         dw->setitem(r, QStringLiteral("who"), Value::string(who));
@@ -36,10 +36,10 @@ TEST_F(DataWindowTest, GraphAnswersWhatLiesUnderThePointer)
         int series, point, result;
     };
     const QList<Probe> probes = {
-        {second.center(), 1, 2, 1},
-        {QPoint(first.right() + 3, first.bottom() - 2), 0, 0, 0}, // between two bars
-        {QPoint(graph->width() / 2, 2), 0, 0, 0}, // over the title
-        {third.center(), 1, 3, 1},
+        { second.center(), 1, 2, 1 },
+        { QPoint(first.right() + 3, first.bottom() - 2), 0, 0, 0 }, // between two bars
+        { QPoint(graph->width() / 2, 2), 0, 0, 0 }, // over the title
+        { third.center(), 1, 3, 1 },
     };
     for (const Probe& p : probes) {
         QTest::mouseMove(graph, p.at);

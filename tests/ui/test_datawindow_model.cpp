@@ -105,16 +105,16 @@ TEST_F(DataWindowTest, TableLayoutFollowsTheViewInLayoutUnits)
         const char* view;
         bool grid;
     };
-    for (const Case c : {Case {"t_list", false}, Case {"t_grid", true}}) {
+    for (const Case c : { Case { "t_list", false }, Case { "t_grid", true } }) {
         DataWindow* dw = show(QString::fromLatin1(c.view));
-        addPeople(dw, {{QStringLiteral("张三"), 30}});
+        addPeople(dw, { { QStringLiteral("张三"), 30 } });
         QTableView* table = dw->tableView();
         ASSERT_TRUE(table);
         EXPECT_EQ(table->showGrid(), c.grid);
         QAbstractItemModel* model = table->model();
         ASSERT_EQ(model->columnCount(), 3);
-        const QStringList headings = {QStringLiteral("姓名"), QStringLiteral("年龄"), QStringLiteral("性别")};
-        const QList<int> widths = {457, 229, 160};
+        const QStringList headings = { QStringLiteral("姓名"), QStringLiteral("年龄"), QStringLiteral("性别") };
+        const QList<int> widths = { 457, 229, 160 };
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(model->headerData(i, Qt::Horizontal).toString(), headings[i]);
             EXPECT_EQ(table->horizontalHeader()->sectionSize(i), units::toPixelsX(widths[i]));
@@ -153,9 +153,9 @@ TEST_F(DataWindowTest, ClickedHandlerThatSelectsHighlightsExactlyTheClickedRow)
 {
     DataWindow* dw = show(QStringLiteral("t_list"));
     addPeople(dw,
-        {{QStringLiteral("甲"), 1}, {QStringLiteral("乙"), 2}, {QStringLiteral("丙"), 3}, {QStringLiteral("丁"), 4},
-            {QStringLiteral("戊"), 5}});
-    for (const char* column : {"id", "name", "age", "sex"})
+        { { QStringLiteral("甲"), 1 }, { QStringLiteral("乙"), 2 }, { QStringLiteral("丙"), 3 },
+            { QStringLiteral("丁"), 4 }, { QStringLiteral("戊"), 5 } });
+    for (const char* column : { "id", "name", "age", "sex" })
         dw->modify(QString::fromLatin1(column) + QStringLiteral(".protect=1"));
     QList<long> clicks;
     QObject::connect(dw, &DataWindow::clicked, dw, [&](int, int, long row, const QString&) {
@@ -176,14 +176,14 @@ TEST_F(DataWindowTest, ClickedHandlerThatSelectsHighlightsExactlyTheClickedRow)
     // Below the last row: row 0, nothing changes.
     QTest::mouseClick(
         table->viewport(), Qt::LeftButton, {}, QPoint(5, table->visualRect(table->model()->index(4, 0)).bottom() + 20));
-    EXPECT_EQ(clicks, (QList<long> {3, 5, 0}));
+    EXPECT_EQ(clicks, (QList<long> { 3, 5, 0 }));
     // The cursor's own field reports its clicks too, once each.
     dw->modify(QStringLiteral("name.protect=0"));
     dw->setcolumn(QStringLiteral("name"));
     QWidget* editor = dw->editorWidget(QStringLiteral("name"));
     ASSERT_TRUE(editor);
     QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(3, 3));
-    EXPECT_EQ(clicks, (QList<long> {3, 5, 0, 5}));
+    EXPECT_EQ(clicks, (QList<long> { 3, 5, 0, 5 }));
     for (long r = 1; r <= 5; ++r)
         EXPECT_EQ(dw->isselected(r), r == 5) << r;
     EXPECT_EQ(dw->getrow(), 5);
@@ -208,13 +208,13 @@ TEST_F(DataWindowTest, RowFocusChangedFollowsTheCurrentRow)
     dw->setrow(2); // no change, no event
     dw->deleterow(2);
     dw->deleterow(1); // no row left
-    EXPECT_EQ(rows, (QList<long> {1, 2, 1, 0}));
+    EXPECT_EQ(rows, (QList<long> { 1, 2, 1, 0 }));
 }
 
 TEST_F(DataWindowTest, TabMovesThroughTheTabOrderAndOnToTheNextRow)
 {
     DataWindow* dw = show(QStringLiteral("t_list"));
-    addPeople(dw, {{QStringLiteral("甲"), 1}, {QStringLiteral("乙"), 2}});
+    addPeople(dw, { { QStringLiteral("甲"), 1 }, { QStringLiteral("乙"), 2 } });
     QStringList focus;
     QObject::connect(dw, &DataWindow::itemfocuschanged, dw,
         [&](long row, const QString& column) { focus << QStringLiteral("%1:%2").arg(row).arg(column); });
@@ -223,7 +223,7 @@ TEST_F(DataWindowTest, TabMovesThroughTheTabOrderAndOnToTheNextRow)
     focus.clear();
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(dw->editorWidget(dw->getcolumnname()), Qt::Key_Tab);
-    EXPECT_EQ(focus, (QStringList {QStringLiteral("1:age"), QStringLiteral("1:sex"), QStringLiteral("2:name")}));
+    EXPECT_EQ(focus, (QStringList { QStringLiteral("1:age"), QStringLiteral("1:sex"), QStringLiteral("2:name") }));
 }
 
 TEST_F(DataWindowTest, EditorStandsOnTheCurrentCellAfterEveryChangeOfRows)
@@ -236,7 +236,7 @@ TEST_F(DataWindowTest, EditorStandsOnTheCurrentCellAfterEveryChangeOfRows)
     };
     dw->insertrow(0); // the first row: current, cursor in its first tab stop
     EXPECT_TRUE(editorOnCell(0, 0));
-    addPeople(dw, {{QStringLiteral("甲"), 1}, {QStringLiteral("乙"), 2}});
+    addPeople(dw, { { QStringLiteral("甲"), 1 }, { QStringLiteral("乙"), 2 } });
     dw->insertrow(1); // before the current row, which moves down
     EXPECT_EQ(dw->getrow(), 2);
     EXPECT_TRUE(editorOnCell(1, 0));
@@ -253,7 +253,7 @@ TEST_F(DataWindowTest, RedrawOffSuspendsPainting)
     DataWindow* dw = show(QStringLiteral("t_list"));
     dw->setredraw(false);
     EXPECT_FALSE(dw->updatesEnabled());
-    addPeople(dw, {{QStringLiteral("甲"), 1}});
+    addPeople(dw, { { QStringLiteral("甲"), 1 } });
     dw->setredraw(true);
     EXPECT_TRUE(dw->updatesEnabled());
     EXPECT_EQ(dw->tableView()->model()->rowCount(), 1);

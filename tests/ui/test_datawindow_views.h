@@ -145,16 +145,16 @@ protected:
             return;
         const QByteArray list(kListView);
         const QList<std::pair<QString, QByteArray>> views = {
-            {QStringLiteral("t_list"), list},
-            {QStringLiteral("t_grid"),
-                QByteArray(list).replace("\"t_list\", \"style\": \"tabular\"", "\"t_grid\", \"style\": \"grid\"")},
-            {QStringLiteral("t_user"), QByteArray(kUserView)},
-            {QStringLiteral("t_login"), QByteArray(kLoginView)},
-            {QStringLiteral("t_form"), QByteArray(kFormView)},
-            {QStringLiteral("t_cond"), QByteArray(kConditionView)},
-            {QStringLiteral("t_cols"), QByteArray(kColumnsView)},
-            {QStringLiteral("t_vals"), QByteArray(kValuesView)},
-            {QStringLiteral("t_graph"), QByteArray(kGraphView)},
+            { QStringLiteral("t_list"), list },
+            { QStringLiteral("t_grid"),
+                QByteArray(list).replace("\"t_list\", \"style\": \"tabular\"", "\"t_grid\", \"style\": \"grid\"") },
+            { QStringLiteral("t_user"), QByteArray(kUserView) },
+            { QStringLiteral("t_login"), QByteArray(kLoginView) },
+            { QStringLiteral("t_form"), QByteArray(kFormView) },
+            { QStringLiteral("t_cond"), QByteArray(kConditionView) },
+            { QStringLiteral("t_cols"), QByteArray(kColumnsView) },
+            { QStringLiteral("t_vals"), QByteArray(kValuesView) },
+            { QStringLiteral("t_graph"), QByteArray(kGraphView) },
         };
         for (const auto& [name, json] : views) {
             const ViewLoadResult r = parseView(json, name + QStringLiteral(".json"));

@@ -11,8 +11,7 @@
 
 using namespace kelo;
 
-namespace
-{
+namespace {
 
 void flush()
 {
@@ -26,10 +25,13 @@ struct Counts {
     QSize lastResize;
 };
 
-class Probe : public Window
-{
+class Probe : public Window {
 public:
-    explicit Probe(WindowKind kind = WindowKind::Main) : Window(kind) { setDesign(100, 80, 1200, 800); }
+    explicit Probe(WindowKind kind = WindowKind::Main)
+        : Window(kind)
+    {
+        setDesign(100, 80, 1200, 800);
+    }
     Counts c;
     std::function<void()> whenOpen;
     void onOpen() override
@@ -53,13 +55,15 @@ public:
     }
 };
 
-class Frame : public Probe
-{
+class Frame : public Probe {
 public:
-    Frame() : Probe(WindowKind::MDIHelp) { setDesign(0, 0, 2519, 1576); }
+    Frame()
+        : Probe(WindowKind::MDIHelp)
+    {
+        setDesign(0, 0, 2519, 1576);
+    }
 };
-class SheetA : public Probe
-{
+class SheetA : public Probe {
 public:
     static inline bool nextCentred = false;
     SheetA()
@@ -70,11 +74,8 @@ public:
         }
     }
 };
-class SheetB : public Probe
-{
-};
-class Back : public Probe
-{
+class SheetB : public Probe { };
+class Back : public Probe {
 public:
     Back()
     {
@@ -83,11 +84,11 @@ public:
         setEnabled(false);
     }
 };
-class Dialog : public Probe
-{
+class Dialog : public Probe {
 public:
     static inline std::function<void()> whenOpenNext;
-    Dialog() : Probe(WindowKind::Response)
+    Dialog()
+        : Probe(WindowKind::Response)
     {
         setDesign(0, 0, 1000, 600);
         whenOpen = whenOpenNext;
@@ -108,8 +109,7 @@ Back* w_bg = nullptr;
 Dialog* w_dlg = nullptr;
 Probe* w_plain = nullptr;
 
-class WindowTest : public ::testing::Test
-{
+class WindowTest : public ::testing::Test {
 protected:
     void TearDown() override
     {

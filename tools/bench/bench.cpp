@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -90,10 +90,10 @@ QString database(int rows)
     }
     sqlite3_finalize(st);
     sqlite3_prepare_v2(db,
-                       "INSERT INTO \"员工信息\"(\"员工编号\", \"员工姓名\", \"性别\", \"工龄\", \"所属职务\", \"部门\", "
-                       "\"工资卡号\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                       -1, &st, nullptr);
-    static const char* const family[] = {"张", "王", "李", "赵", "陈", "刘", "杨", "黄", "周", "吴"};
+        "INSERT INTO \"员工信息\"(\"员工编号\", \"员工姓名\", \"性别\", \"工龄\", \"所属职务\", \"部门\", "
+        "\"工资卡号\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        -1, &st, nullptr);
+    static const char* const family[] = { "张", "王", "李", "赵", "陈", "刘", "杨", "黄", "周", "吴" };
     for (int i = 1; i <= kEmployees; ++i) {
         const QByteArray number = QStringLiteral("E%1").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
         const QByteArray name = (QString::fromUtf8(family[i % 10]) + QStringLiteral("员工%1").arg(i)).toUtf8();
@@ -110,9 +110,9 @@ QString database(int rows)
     }
     sqlite3_finalize(st);
     sqlite3_prepare_v2(db,
-                       "INSERT INTO \"考勤信息\"(\"员工号\", \"上班天数\", \"迟到\", \"请假\", \"备注\", \"年\", \"月\") "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                       -1, &st, nullptr);
+        "INSERT INTO \"考勤信息\"(\"员工号\", \"上班天数\", \"迟到\", \"请假\", \"备注\", \"年\", \"月\") "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        -1, &st, nullptr);
     for (int i = 0; i < rows; ++i) {
         // Every month of 2010 to 2031 gets its share of rows at every size.
         const int period = i % (22 * 12);
@@ -156,10 +156,7 @@ kelo::Transaction& transaction(int rows)
     return *t;
 }
 
-std::size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
+std::size_t heapInUse() { return mallinfo2().uordblks; }
 
 // ---------------------------------------------------------------- baselines
 
@@ -191,14 +188,13 @@ std::vector<AttendanceRow> rawAttendance(sqlite3* db, QHash<int, QString>* names
     std::vector<AttendanceRow> out;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT \"id\", \"员工号\", \"上班天数\", \"迟到\", \"请假\", \"备注\", \"年\", \"月\", \"工资\" "
-                       "FROM \"考勤信息\"",
-                       -1, &st, nullptr);
+        "SELECT \"id\", \"员工号\", \"上班天数\", \"迟到\", \"请假\", \"备注\", \"年\", \"月\", \"工资\" "
+        "FROM \"考勤信息\"",
+        -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        out.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2),
-                       sqlite3_column_int(st, 3), sqlite3_column_int(st, 4), text(st, 5), sqlite3_column_int(st, 6),
-                       sqlite3_column_int(st, 7), sqlite3_column_double(st, 8),
-                       sqlite3_column_type(st, 8) == SQLITE_NULL});
+        out.push_back({ sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2),
+            sqlite3_column_int(st, 3), sqlite3_column_int(st, 4), text(st, 5), sqlite3_column_int(st, 6),
+            sqlite3_column_int(st, 7), sqlite3_column_double(st, 8), sqlite3_column_type(st, 8) == SQLITE_NULL });
     }
     sqlite3_finalize(st);
     if (names) {
@@ -215,15 +211,15 @@ std::vector<WageRow> rawWages(sqlite3* db)
     std::vector<WageRow> out;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT \"考勤信息\".\"id\", \"考勤信息\".\"员工号\", \"考勤信息\".\"上班天数\", \"考勤信息\".\"年\", "
-                       "\"考勤信息\".\"月\", \"考勤信息\".\"工资\", \"职务信息\".\"职务工资\", \"员工信息\".\"工龄\" "
-                       "FROM \"考勤信息\" INNER JOIN \"员工信息\" ON \"考勤信息\".\"员工号\" = \"员工信息\".\"id\" "
-                       "INNER JOIN \"职务信息\" ON \"员工信息\".\"所属职务\" = \"职务信息\".\"id\"",
-                       -1, &st, nullptr);
+        "SELECT \"考勤信息\".\"id\", \"考勤信息\".\"员工号\", \"考勤信息\".\"上班天数\", \"考勤信息\".\"年\", "
+        "\"考勤信息\".\"月\", \"考勤信息\".\"工资\", \"职务信息\".\"职务工资\", \"员工信息\".\"工龄\" "
+        "FROM \"考勤信息\" INNER JOIN \"员工信息\" ON \"考勤信息\".\"员工号\" = \"员工信息\".\"id\" "
+        "INNER JOIN \"职务信息\" ON \"员工信息\".\"所属职务\" = \"职务信息\".\"id\"",
+        -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        out.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2),
-                       sqlite3_column_int(st, 3), sqlite3_column_int(st, 4), sqlite3_column_double(st, 5),
-                       sqlite3_column_double(st, 6), sqlite3_column_int(st, 7), 0.0});
+        out.push_back({ sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), sqlite3_column_int(st, 2),
+            sqlite3_column_int(st, 3), sqlite3_column_int(st, 4), sqlite3_column_double(st, 5),
+            sqlite3_column_double(st, 6), sqlite3_column_int(st, 7), 0.0 });
     }
     sqlite3_finalize(st);
     return out;
@@ -231,10 +227,7 @@ std::vector<WageRow> rawWages(sqlite3* db)
 
 // ---------------------------------------------------------------- benchmarks
 
-int rowsOf(const benchmark::State& state)
-{
-    return static_cast<int>(state.range(0));
-}
+int rowsOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 void Kelo_RetrieveAttendance(benchmark::State& state)
 {
@@ -441,7 +434,7 @@ void sizes(benchmark::internal::Benchmark* b)
     b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-#define KELO_PAIR(name)                                                                                               \
+#define KELO_PAIR(name)                                                                                                \
     BENCHMARK(Kelo_##name)->Apply(sizes);                                                                              \
     BENCHMARK(Raw_##name)->Apply(sizes)
 
@@ -486,12 +479,16 @@ public:
             bool memory;
         };
         static const Target targets[] = {
-            {"RetrieveAttendance", 1.5, false}, {"RetrieveWages", 1.5, false}, {"FilterMonth", 5.0, false},
-            {"RankingSort", 3.0, false},        {"UpdateMonth", 1.5, false},   {"MemoryPerRow", 3.0, true},
+            { "RetrieveAttendance", 1.5, false },
+            { "RetrieveWages", 1.5, false },
+            { "FilterMonth", 5.0, false },
+            { "RankingSort", 3.0, false },
+            { "UpdateMonth", 1.5, false },
+            { "MemoryPerRow", 3.0, true },
         };
         std::printf("\n%-20s %10s %14s %14s %8s %7s\n", "work", "rows", "kelo", "raw", "ratio", "target");
         for (const auto& target : targets) {
-            for (const char* size : {"10000", "100000", "1000000"}) {
+            for (const char* size : { "10000", "100000", "1000000" }) {
                 const std::string suffix = std::string("/") + size;
                 auto k = figures.find(std::string("Kelo_") + target.name + suffix);
                 auto r = figures.find(std::string("Raw_") + target.name + suffix);
@@ -500,8 +497,8 @@ public:
                 const double kv = target.memory ? k->second.bytes : k->second.ms;
                 const double rv = target.memory ? r->second.bytes : r->second.ms;
                 const char* unit = target.memory ? "B/row" : "ms";
-                std::printf("%-20s %10s %11.2f %-2s %11.2f %-2s %7.2fx %6.1fx\n", target.name, size, kv, unit, rv,
-                            unit, rv > 0 ? kv / rv : 0.0, target.limit);
+                std::printf("%-20s %10s %11.2f %-2s %11.2f %-2s %7.2fx %6.1fx\n", target.name, size, kv, unit, rv, unit,
+                    rv > 0 ? kv / rv : 0.0, target.limit);
             }
         }
     }
@@ -523,7 +520,7 @@ int main(int argc, char** argv)
     std::vector<char*> args(argv, argv + argc);
     static char repetitions[] = "--benchmark_repetitions=3";
     if (std::none_of(args.begin(), args.end(),
-                     [](const char* a) { return std::string_view(a).starts_with("--benchmark_repetitions"); }))
+            [](const char* a) { return std::string_view(a).starts_with("--benchmark_repetitions"); }))
         args.insert(args.begin() + 1, repetitions);
     argc = static_cast<int>(args.size());
     argv = args.data();

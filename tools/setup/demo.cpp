@@ -32,10 +32,7 @@ const char* const kRemarks[] = { "病假", "事假", "出差", "培训", "婚假
 const int kMonths[][2] = { { 2011, 10 }, { 2011, 11 }, { 2011, 12 }, { 2012, 1 }, { 2012, 2 }, { 2012, 3 }, { 2012, 4 },
     { 2012, 5 }, { 2012, 6 } };
 
-Value text(const char* s)
-{
-    return Value::string(QString::fromUtf8(s));
-}
+Value text(const char* s) { return Value::string(QString::fromUtf8(s)); }
 
 } // namespace
 
