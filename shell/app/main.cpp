@@ -1,3 +1,5 @@
+#include "attendance/attendance.h"
+#include "personnel/personnel.h"
 #include "shell/kelo_app.h"
 
 #include <QApplication>
@@ -5,6 +7,9 @@
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
+    // Registration is explicit: static initialisers in static libraries are dropped by the linker.
+    kelo::registerPersonnelWindows();
+    kelo::registerAttendanceWindows();
     kelo::KeloApp kelo;
     return kelo.run();
 }

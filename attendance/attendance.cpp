@@ -1,0 +1,7 @@
+#include "attendance.h"
+
+namespace kelo {
+
+void registerAttendanceWindows() { }
+
+} // namespace kelo

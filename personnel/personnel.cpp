@@ -1,0 +1,7 @@
+#include "personnel.h"
+
+namespace kelo {
+
+void registerPersonnelWindows() { }
+
+} // namespace kelo
