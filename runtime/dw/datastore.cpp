@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <utility>
 
 namespace kelo {
 
@@ -1167,6 +1168,13 @@ int DataStore::saveas(const QString& path, const QString& kind, bool headings) c
     }
     return 1;
 }
+
+SaveAsWritersScope::SaveAsWritersScope()
+    : saved_(std::exchange(saveAsWriters(), {}))
+{
+}
+
+SaveAsWritersScope::~SaveAsWritersScope() { saveAsWriters() = std::move(saved_); }
 
 int DataStore::columnCount() const { return d->ncols; }
 

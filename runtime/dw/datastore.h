@@ -6,6 +6,7 @@
 #include "core/value.h"
 #include "dw/viewdef.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -156,8 +157,10 @@ public:
     int update(bool accept = true, bool resetflag = true);
     int resetupdate();
 
-    // Save as a file: kinds "psr", "txt", "htm", "xls"; the writers register
-    // themselves.
+    // Save as a file of a registered kind, any letter case ("psr", "txt", "htm",
+    // "xls": registerExportWriters() in dw/export.h registers them). 1 on success;
+    // -1 for a kind without a writer, without a definition, or when the writer
+    // fails (dberror() says why). A writer leaves no file behind when it fails.
     using SaveAsWriter = std::function<bool(const DataStore&, const QString& path, bool headings, QString* error)>;
     static void registerSaveAs(const QString& kind, SaveAsWriter writer);
     int saveas(const QString& path, const QString& kind, bool headings) const;
@@ -180,6 +183,20 @@ public:
 
 private:
     std::unique_ptr<Impl> d;
+};
+
+// While it lives, the saveas writers registered before it are set aside: it
+// starts with none, and on leaving it the earlier ones are back and the ones
+// registered inside are gone. Tests use it so none leaves a registration behind.
+class SaveAsWritersScope {
+public:
+    SaveAsWritersScope();
+    ~SaveAsWritersScope();
+    SaveAsWritersScope(const SaveAsWritersScope&) = delete;
+    SaveAsWritersScope& operator=(const SaveAsWritersScope&) = delete;
+
+private:
+    QHash<QString, DataStore::SaveAsWriter> saved_;
 };
 
 } // namespace kelo

@@ -1,6 +1,5 @@
 #include "datawindow_model.h"
 
-#include "core/format.h"
 #include "units.h"
 
 #include <QApplication>
@@ -68,47 +67,18 @@ DataWindowModel::DataWindowModel(DataStore& store, QObject* parent)
 
 void DataWindowModel::rebuildColumns()
 {
-    columns_.clear();
+    columns_ = shownColumns(store_);
+    looks_.clear();
     const ViewDefinition* def = store_.definition();
-    if (!def)
-        return;
-    // A heading is the text object column + "_t"; one named otherwise (the net pay's
-    // "t_1") heads the item it stands above in the header band.
-    auto heading = [this, def](const QString& name, const Geometry& g) {
-        const QString text = store_.describe(name + QStringLiteral("_t.text"));
-        if (text != QLatin1String("!") && text != QLatin1String("?"))
-            return text;
-        const TextDef* best = nullptr;
-        int bestOverlap = 0;
-        for (const TextDef& t : def->texts) {
-            if (t.band.compare(QLatin1String("header"), Qt::CaseInsensitive) != 0 || !t.visible)
-                continue;
-            const int overlap = std::min(g.x + g.width, t.geometry.x + t.geometry.width) - std::max(g.x, t.geometry.x);
-            if (overlap > bestOverlap) {
-                bestOverlap = overlap;
-                best = &t;
-            }
+    for (const ShownColumn& c : columns_) {
+        if (c.column > 0) {
+            const ColumnDef& col = def->columns[c.column - 1];
+            looks_.append({ alignmentOf(col.alignment), fontOf(col.font), cellBackground(col.background) });
+        } else {
+            const ComputeDef& comp = def->computes[c.compute];
+            looks_.append({ alignmentOf(comp.alignment), fontOf(comp.font), {} });
         }
-        return best && store_.columnIndex(best->name.chopped(best->name.endsWith(QLatin1String("_t")) ? 2 : 0)) == 0
-            ? best->text
-            : QString();
-    };
-    for (int i = 0; i < def->columns.size(); ++i) {
-        const ColumnDef& c = def->columns[i];
-        if (!c.visible)
-            continue;
-        columns_.append({ i + 1, -1, c.name, heading(c.name, c.geometry), c.geometry.width, c.geometry.x,
-            alignmentOf(c.alignment), fontOf(c.font), cellBackground(c.background) });
     }
-    for (int i = 0; i < def->computes.size(); ++i) {
-        const ComputeDef& c = def->computes[i];
-        if (!c.visible || c.band.compare(QLatin1String("detail"), Qt::CaseInsensitive) != 0)
-            continue;
-        columns_.append({ 0, i, c.name, heading(c.name, c.geometry), c.geometry.width, c.geometry.x,
-            alignmentOf(c.alignment), fontOf(c.font), {} });
-    }
-    std::stable_sort(
-        columns_.begin(), columns_.end(), [](const ShownColumn& a, const ShownColumn& b) { return a.x < b.x; });
 }
 
 int DataWindowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -132,26 +102,25 @@ QVariant DataWindowModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_.size())
         return {};
     const ShownColumn& c = columns_[index.column()];
+    const CellLook& look = looks_[index.column()];
     const long row = storeRow(index.row());
     if (row <= 0)
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        if (c.column > 0)
-            return store_.displayText(row, c.column);
-        return formatValue(store_.computed(row, c.name), store_.definition()->computes[c.compute].format);
+        return shownText(store_, row, c);
     case Qt::EditRole:
         if (c.column > 0)
             return store_.getitem(row, c.column).toString();
         return store_.computed(row, c.name).toString();
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(c.alignment);
+        return QVariant::fromValue(look.alignment);
     case Qt::FontRole:
-        return c.font;
+        return look.font;
     case Qt::BackgroundRole:
         if (store_.isselected(row))
             return QApplication::palette().brush(QPalette::Highlight);
-        return c.background;
+        return look.background;
     case Qt::ForegroundRole:
         if (store_.isselected(row))
             return QApplication::palette().brush(QPalette::HighlightedText);
@@ -259,12 +228,15 @@ void DataWindowModel::onSelection()
 void DataWindowModel::onAttributes()
 {
     QList<ShownColumn> before = columns_;
+    QList<CellLook> looksBefore = looks_;
     rebuildColumns();
     bool same = before.size() == columns_.size();
     for (int i = 0; same && i < columns_.size(); ++i)
         same = before[i].column == columns_[i].column && before[i].compute == columns_[i].compute;
     if (!same) {
+        // The views are told of the reset while they still see the columns they knew.
         std::swap(before, columns_);
+        std::swap(looksBefore, looks_);
         onReset();
         return;
     }

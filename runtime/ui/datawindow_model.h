@@ -1,7 +1,8 @@
 #pragma once
-// Table model over the primary buffer of a DataStore: rows x shown columns (visible
-// columns and detail computed fields, in x order).
+// Table model over the primary buffer of a DataStore: rows x shown columns
+// (shownColumns: visible columns and detail computed fields, in x order).
 #include "dw/datastore.h"
+#include "dw/shown_columns.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -10,13 +11,8 @@
 
 namespace kelo {
 
-struct ShownColumn {
-    int column = 0; // store column (1-based), 0 for a computed field
-    int compute = -1; // index into the definition's computes
-    QString name;
-    QString heading;
-    int widthUnits = 0;
-    int x = 0;
+// How the cells of one shown column are drawn.
+struct CellLook {
     Qt::Alignment alignment = Qt::AlignLeft;
     QFont font;
     QVariant background; // a brush, or none for the view's own background
@@ -48,6 +44,7 @@ private:
 
     DataStore& store_;
     QList<ShownColumn> columns_;
+    QList<CellLook> looks_; // one per shown column
     long storeRow(int row) const; // 1-based store row of a model row, 0 for none
     int rows_ = 0; // the count the views know, changed only between begin/end notifications
     // While a change the store has already made is being announced, the rows at and

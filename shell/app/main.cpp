@@ -1,4 +1,5 @@
 #include "attendance/attendance.h"
+#include "dw/export.h"
 #include "personnel/personnel.h"
 #include "shell/kelo_app.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     // Registration is explicit: static initialisers in static libraries are dropped by the linker.
     kelo::registerPersonnelWindows();
     kelo::registerAttendanceWindows();
+    kelo::registerExportWriters();
     kelo::KeloApp kelo;
     return kelo.run();
 }

@@ -177,6 +177,7 @@ TEST(PasswordDisplay, NeverShowsTheText)
 
 TEST_F(Attributes, SaveAsGoesThroughRegisteredWriters)
 {
+    SaveAsWritersScope scope;
     EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/x.none"), QStringLiteral("none"), true), -1);
     QString seenPath;
     DataStore::registerSaveAs(
@@ -189,4 +190,21 @@ TEST_F(Attributes, SaveAsGoesThroughRegisteredWriters)
     EXPECT_EQ(seenPath, QStringLiteral("/tmp/a.ok"));
     EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.bad"), QStringLiteral("t_kind"), true), -1);
     EXPECT_EQ(ds.dberror(), QStringLiteral("disk full"));
+}
+
+TEST_F(Attributes, SaveAsWritersScopeLeavesNoRegistrationBehind)
+{
+    SaveAsWritersScope outer;
+    DataStore::registerSaveAs(
+        QStringLiteral("before"), [](const DataStore&, const QString&, bool, QString*) { return true; });
+    {
+        SaveAsWritersScope inner;
+        // Inside, the earlier writers are set aside.
+        EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.x"), QStringLiteral("before"), true), -1);
+        DataStore::registerSaveAs(
+            QStringLiteral("inside"), [](const DataStore&, const QString&, bool, QString*) { return true; });
+        EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.x"), QStringLiteral("inside"), true), 1);
+    }
+    EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.x"), QStringLiteral("inside"), true), -1);
+    EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.x"), QStringLiteral("before"), true), 1);
 }

@@ -1,0 +1,7 @@
+#include "export.h"
+
+namespace kelo {
+
+void registerExportWriters() { }
+
+} // namespace kelo

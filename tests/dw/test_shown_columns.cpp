@@ -1,0 +1,115 @@
+#include "dw/shown_columns.h"
+#include "fixture.h"
+
+using namespace kelo;
+
+namespace {
+
+// A wage line: headings with leading line breaks, a hidden key at the right, a
+// computed net pay headed by "t_1", a code table, a password and a text heading
+// another column that overlaps the computed field too.
+const char* const kWageView = R"j({
+  "name": "t_wage", "style": "grid",
+  "columns": [
+    { "name": "id", "type": "long", "x": 900, "width": 100, "visible": false },
+    { "name": "name", "type": "char(20)", "x": 100, "width": 200 },
+    { "name": "year", "type": "long", "x": 9, "width": 80 },
+    { "name": "wage", "type": "decimal(2)", "format": "#,##0.00", "x": 310, "width": 200 },
+    { "name": "sex", "type": "char(2)", "x": 520, "width": 60,
+      "edit": { "style": "ddlb", "values": [["男", "M"], ["女", "F"]] } },
+    { "name": "pin", "type": "long", "x": 590, "width": 60, "edit": { "style": "edit", "password": true } }
+  ],
+  "computes": [ { "name": "net", "expression": "wage / 3", "format": "0.00", "x": 660, "width": 200 },
+                { "name": "total", "expression": "wage", "band": "summary", "x": 660, "width": 200 } ],
+  "texts": [ { "name": "year_t", "text": "\r\n年", "x": 9, "width": 80 },
+             { "name": "name_t", "text": "\r\n\r\n姓名", "x": 100, "width": 200 },
+             { "name": "wage_t", "text": " 工资", "x": 310, "width": 200 },
+             { "name": "sex_t", "text": "性别", "x": 520, "width": 200 },
+             { "name": "t_1", "text": "实发工资", "x": 700, "width": 190 },
+             { "name": "id_t", "text": "Id", "x": 900, "width": 100 } ]
+})j";
+
+class ShownColumns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ds.setDefinition(test::makeView(kWageView, QStringLiteral("t_wage")));
+        row = ds.insertrow(0);
+        ds.setitem(row, QStringLiteral("year"), Value::fromLong(2011));
+        ds.setitem(row, QStringLiteral("name"), Value::string(QStringLiteral("张三")));
+        ds.setitem(row, QStringLiteral("wage"), Value::fromDecimal(Decimal::parse(QStringLiteral("1000")).value()));
+        ds.setitem(row, QStringLiteral("sex"), Value::string(QStringLiteral("F")));
+        ds.setitem(row, QStringLiteral("pin"), Value::fromLong(42));
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const ShownColumn& c : shownColumns(ds))
+            out << c.name;
+        return out;
+    }
+    DataStore ds;
+    long row = 0;
+};
+
+} // namespace
+
+TEST_F(ShownColumns, VisibleColumnsAndDetailComputedFieldsInOrderOfX)
+{
+    EXPECT_EQ(names(), QStringList({ "year", "name", "wage", "sex", "pin", "net" }));
+    ASSERT_EQ(ds.modify(QStringLiteral("name.visible=0 year.x=1000")), QString());
+    EXPECT_EQ(names(), QStringList({ "wage", "sex", "pin", "net", "year" }));
+}
+
+TEST_F(ShownColumns, HeadingsKeepTheirLineBreaksAndTheNetPayTakesTheTextAboveIt)
+{
+    const QList<ShownColumn> shown = shownColumns(ds);
+    ASSERT_EQ(shown.size(), 6);
+    EXPECT_EQ(shown[0].heading, QStringLiteral("\r\n年"));
+    EXPECT_EQ(shown[1].heading, QStringLiteral("\r\n\r\n姓名"));
+    // The net pay overlaps sex_t too, but that text heads its own column.
+    EXPECT_EQ(shown[5].heading, QStringLiteral("实发工资"));
+    EXPECT_EQ(shown[5].column, 0);
+    EXPECT_EQ(shown[5].compute, 0);
+    EXPECT_EQ(shown[1].column, 2);
+    ASSERT_EQ(ds.modify(QStringLiteral("year_t.text='~r~n年份'")), QString());
+    EXPECT_EQ(shownColumns(ds)[0].heading, QStringLiteral("\r\n年份"));
+}
+
+TEST_F(ShownColumns, PlainHeadingDropsOnlyLeadingLineBreaks)
+{
+    EXPECT_EQ(plainHeading(QStringLiteral("\r\n\r\n姓名")), QStringLiteral("姓名"));
+    EXPECT_EQ(plainHeading(QStringLiteral("\n年\r\n")), QStringLiteral("年\r\n"));
+    EXPECT_EQ(plainHeading(QStringLiteral(" 工龄")), QStringLiteral(" 工龄"));
+    EXPECT_EQ(plainHeading(QString()), QString());
+}
+
+TEST_F(ShownColumns, CellsShowTheirDisplayTextAndNumbersTheNumberSeen)
+{
+    struct Case {
+        const char* column;
+        QString text;
+        std::optional<double> number;
+    };
+    const Case cases[] = {
+        { "year", QStringLiteral("2011"), 2011 },
+        { "name", QStringLiteral("张三"), std::nullopt },
+        // Grouping makes the text unreadable as a number: the value stands.
+        { "wage", QStringLiteral("1,000.00"), 1000 },
+        { "sex", QStringLiteral("女"), std::nullopt },
+        { "pin", QStringLiteral("**"), std::nullopt },
+        // The number as shown, rounded by the format.
+        { "net", QStringLiteral("333.33"), 333.33 },
+    };
+    const QList<ShownColumn> shown = shownColumns(ds);
+    for (const Case& c : cases) {
+        const auto it
+            = std::find_if(shown.begin(), shown.end(), [&](const ShownColumn& s) { return s.name == c.column; });
+        ASSERT_NE(it, shown.end()) << c.column;
+        const QString text = shownText(ds, row, *it);
+        EXPECT_EQ(text, c.text) << c.column;
+        EXPECT_EQ(shownNumber(ds, row, *it, text), c.number) << c.column;
+    }
+    ds.setitem(row, QStringLiteral("year"), Value::null());
+    EXPECT_EQ(shownNumber(ds, row, shown[0], shownText(ds, row, shown[0])), std::nullopt);
+}
