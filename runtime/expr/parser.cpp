@@ -4,6 +4,7 @@
 #include "node.h"
 
 #include <limits>
+#include <vector>
 
 namespace kelo {
 
@@ -318,8 +319,6 @@ private:
         Parser& p_;
     };
 
-    static ExprOp orOp(const Token& t) { return t.kind == Tok::Or ? ExprOp::Or : ExprOp::Literal; }
-    static ExprOp andOp(const Token& t) { return t.kind == Tok::And ? ExprOp::And : ExprOp::Literal; }
     static ExprOp compareOp(const Token& t) { return t.kind == Tok::Compare ? t.op : ExprOp::Literal; }
     static ExprOp addOp(const Token& t)
     {
@@ -350,8 +349,40 @@ private:
         return left;
     }
 
-    NodePtr parseOr() { return chain(&Parser::parseAnd, orOp); }
-    NodePtr parseAnd() { return chain(&Parser::parseNot, andOp); }
+    // A run of one connective (a And b And c ...) is associative: its operands are joined
+    // as a balanced tree, so a long flat filter stays shallow and is not refused as nested.
+    NodePtr connectives(NodePtr (Parser::*next)(), Tok connective, ExprOp op)
+    {
+        std::vector<NodePtr> operands;
+        operands.push_back((this->*next)());
+        if (!operands.back())
+            return nullptr;
+        while (tok_.kind == connective) {
+            advance();
+            operands.push_back((this->*next)());
+            if (!operands.back())
+                return nullptr;
+        }
+        if (operands.size() == 1)
+            return std::move(operands.front());
+        return balanced(op, operands, 0, operands.size());
+    }
+
+    // Operands [from, to) in their order, halves joined by op.
+    NodePtr balanced(ExprOp op, std::vector<NodePtr>& operands, size_t from, size_t to)
+    {
+        if (to - from == 1)
+            return std::move(operands[from]);
+        const size_t middle = from + (to - from) / 2;
+        NodePtr left = balanced(op, operands, from, middle);
+        NodePtr right = left ? balanced(op, operands, middle, to) : nullptr;
+        if (!right)
+            return nullptr;
+        return make(op, std::move(left), std::move(right));
+    }
+
+    NodePtr parseOr() { return connectives(&Parser::parseAnd, Tok::Or, ExprOp::Or); }
+    NodePtr parseAnd() { return connectives(&Parser::parseNot, Tok::And, ExprOp::And); }
 
     NodePtr parseNot()
     {

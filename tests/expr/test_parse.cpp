@@ -62,7 +62,6 @@ TEST(ExprParse, DeepNestingIsRefusedNotFatal)
         QStringLiteral("2 ^ ").repeated(n) + QStringLiteral("2"),
         QStringLiteral("abs(").repeated(n) + QStringLiteral("1") + QString(n, QLatin1Char(')')),
         QStringLiteral("1 + ").repeated(n) + QStringLiteral("1"),
-        QStringLiteral("工龄 = 3 and ").repeated(n) + QStringLiteral("true"),
     };
     for (const QString& text : deep) {
         const Expression e = Expression::parse(text, f.scope);
