@@ -1,7 +1,16 @@
 #include "personnel.h"
 
+#include "w_bmwh.h"
+
+#include "shell/m_main.h"
+
 namespace kelo {
 
-void registerPersonnelWindows() { }
+void registerPersonnelWindows()
+{
+    registerSheet(QStringLiteral("m_部门信息管理"), [](Window* frame) { opensheet(w_bmwh, frame); });
+    registerSheet(QStringLiteral("m_职务信息管理"), [](Window* frame) { opensheet(w_zwwh, frame); });
+    registerSheet(QStringLiteral("m_用户管理"), [](Window* frame) { opensheet(w_yhwh, frame); });
+}
 
 } // namespace kelo

@@ -4,7 +4,9 @@
 #include "shell/shell_fixture.h"
 
 #include "db/transaction.h"
+#include "personnel/personnel.h"
 #include "shell/kelo_app.h"
+#include "shell/m_main.h"
 #include "shell/w_login.h"
 #include "shell/w_main.h"
 #include "ui/controls.h"
@@ -28,10 +30,15 @@ protected:
         options.strength = kelo::password::Strength::Minimum;
         const setup::SetupResult result = setup::createDatabase(options);
         ASSERT_TRUE(result.ok) << result.error.toStdString();
+        registerPersonnelWindows();
         startWithoutLoop();
         ASSERT_NE(w_login, nullptr);
         ASSERT_NE(sqlca, nullptr);
+        ASSERT_TRUE(login());
     }
+
+    // Chooses a sheet item of the frame's menu.
+    static void choose(const QString& item) { need(need(w_main)->menuid)->clicked(item); }
 
     // Logs in as `user` with `pwd`; true when the frame opened.
     static bool login(const QString& user = QStringLiteral("admin"), const QString& pwd = QStringLiteral("secret"))
@@ -80,6 +87,13 @@ protected:
         for (const char* event : { "INSERT", "UPDATE", "DELETE" })
             sqlca->execute(QStringLiteral("DROP TRIGGER IF EXISTS \"t_guard_%1\"").arg(QLatin1String(event)), {});
         ASSERT_EQ(sqlca->commit(), 0);
+    }
+
+    // The text of the last message box shown ("" when none), and forgets them all.
+    QString lastMessage()
+    {
+        const QStringList texts = takeMessages();
+        return texts.isEmpty() ? QString() : texts.last();
     }
 
     // The texts of the message boxes shown so far, and forgets them.
