@@ -1,5 +1,6 @@
 #include "w_record_maint.h"
 
+#include "design.h"
 #include "save.h"
 
 #include "core/decimal.h"
@@ -18,25 +19,10 @@ namespace kelo {
 
 namespace {
 
-FontSpec songti10() { return FontSpec { QStringLiteral("宋体"), 10, 400 }; }
-
-CommandButton* button(QWidget* parent, int x, const QString& text, int taborder, std::function<void()> clicked)
+// The five buttons stand in one row at y 52.
+CommandButton* rowButton(QWidget* parent, int x, const QString& text, int taborder, std::function<void()> clicked)
 {
-    auto* b = new CommandButton(parent);
-    b->place(x, 52, 315, 92);
-    b->setText(text);
-    b->setFontSpec(songti10());
-    b->setTaborder(taborder);
-    b->onClicked = std::move(clicked);
-    // No button has a default or cancel role: Enter and Escape press none of them.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-int confirm(const QString& text)
-{
-    return dialogs().messagebox(QStringLiteral("提示"), text, Icon::Question, Buttons::YesNo, 2);
+    return button(parent, QRect(x, 52, 315, 92), text, taborder, std::move(clicked));
 }
 
 } // namespace
@@ -63,11 +49,11 @@ w_record_maint::w_record_maint(Mode mode, const QString& title, const QString& d
     setBackColor(Colour::ButtonFace);
 
     // Created in this order, which is also the stacking: the group box lies behind.
-    cb_5 = button(this, table ? 1349 : entry ? 699 : 379, QStringLiteral("关闭"), 20, [this] { kelo::close(this); });
-    cb_4 = button(this, table ? 1029 : entry ? 379 : 59, QStringLiteral("确定"), 20, [this] { of_save(); });
-    cb_3 = button(this, 709, QStringLiteral("修改"), 20, [this] { of_togglemodify(); });
-    cb_2 = button(this, 389, QStringLiteral("删除"), 20, [this] { of_delete(); });
-    cb_1 = button(this, 69, QStringLiteral("增加"), 10, [this] { of_addrow(); });
+    cb_5 = rowButton(this, table ? 1349 : entry ? 699 : 379, QStringLiteral("关闭"), 20, [this] { kelo::close(this); });
+    cb_4 = rowButton(this, table ? 1029 : entry ? 379 : 59, QStringLiteral("确定"), 20, [this] { of_save(); });
+    cb_3 = rowButton(this, 709, QStringLiteral("修改"), 20, [this] { of_togglemodify(); });
+    cb_2 = rowButton(this, 389, QStringLiteral("删除"), 20, [this] { of_delete(); });
+    cb_1 = rowButton(this, 69, QStringLiteral("增加"), 10, [this] { of_addrow(); });
     cb_4->setEnabled(mode == Mode::Editor);
     if (!table) {
         cb_3->hide();
