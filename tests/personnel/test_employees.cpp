@@ -61,12 +61,13 @@ protected:
                 QTest::mouseClick(w_yggl_xg->cb_5, Qt::LeftButton);
         });
     }
-    // Another sheet comes forward, then the list again.
+    // Another sheet comes forward, then the list again through its menu item.
     void leaveAndComeBack()
     {
         choose(QStringLiteral("m_部门信息管理"));
         ASSERT_EQ(Application::instance().activeWindow(), w_bmwh);
-        list->bringtotop();
+        choose(QStringLiteral("m_员工信息管理"));
+        ASSERT_EQ(w_yggl, list);
         ASSERT_EQ(Application::instance().activeWindow(), list);
     }
     QString name(long row) const { return list->dw_1->getitemstring(row, QStringLiteral("员工姓名")).toString(); }
@@ -340,6 +341,23 @@ TEST_F(Entry, SaveLocksTheFormAndAddUnlocksItForAnotherRow)
     EXPECT_EQ(employees(), total + 2);
     EXPECT_EQ(named(QStringLiteral("甲改")), 1);
     EXPECT_EQ(named(QStringLiteral("乙")), 1);
+}
+
+TEST_F(Entry, AFailedSaveKeepsTheAddingStateAndTheNextSaveWritesOnce)
+{
+    fill(1, QStringLiteral("甲"));
+    failCommitsAfterWritesTo(QStringLiteral("员工信息"));
+    click(e->cb_4, { 1 });
+    EXPECT_EQ(lastMessage(), QStringLiteral("保存失败"));
+    EXPECT_EQ(named(QStringLiteral("甲")), 0);
+    EXPECT_FALSE(dw->store().isprotected(2));
+    EXPECT_TRUE(e->cb_4->isEnabled());
+    EXPECT_FALSE(e->cb_1->isEnabled());
+    allowCommits();
+    click(e->cb_4, { 1 });
+    EXPECT_EQ(lastMessage(), QStringLiteral("保存成功"));
+    EXPECT_EQ(named(QStringLiteral("甲")), 1);
+    EXPECT_EQ(employees(), total + 1);
 }
 
 TEST_F(Entry, AddOnTheListAgainBringsTheOpenEntryWindowForwardWithItsRows)
