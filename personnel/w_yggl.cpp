@@ -1,5 +1,8 @@
 #include "w_yggl.h"
 
+#include "filter/w_filter.h"
+#include "ui/datawindow.h"
+
 namespace kelo {
 
 class w_yggl* w_yggl = nullptr;
@@ -14,6 +17,8 @@ w_yggl::w_yggl()
 void w_yggl::of_openentry() { open(kelo::w_yggl_add); }
 
 void w_yggl::of_openeditor(double id) { open(kelo::w_yggl_xg, id); }
+
+void w_yggl::cb_6_clicked() { open(kelo::w_filter, static_cast<QObject*>(dw_1)); }
 
 w_yggl_xg::w_yggl_xg()
     : w_record_maint(Mode::Editor, QStringLiteral("员工维护"), QStringLiteral("dw_yg_xg"))

@@ -14,6 +14,8 @@ public:
 protected:
     void of_openentry() override;
     void of_openeditor(double id) override;
+    // "查询": the filter dialog works on dw_1 itself and leaves its filter there.
+    void cb_6_clicked() override;
 };
 
 class w_yggl_xg : public w_record_maint {

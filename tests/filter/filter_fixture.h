@@ -30,14 +30,69 @@ inline const QString kColdata = QStringLiteral("filter_coldata");
 inline const QString kColfilterdata = QStringLiteral("filter_colfilterdata");
 inline const QString kLogic = QStringLiteral("filter_logic");
 
-class FilterTest : public ::testing::Test {
-public:
-    // One condition as the user enters it on a row: the column by its label, the operator,
-    // the value chosen from the list when it is there (else typed), and 且, 或 or nothing.
-    struct Condition {
-        QString label, eq, value, logic;
-    };
+// One condition as the user enters it on a row: the column by its label, the operator,
+// the value chosen from the list when it is there (else typed), and 且, 或 or nothing.
+struct Condition {
+    QString label, eq, value, logic;
+};
 
+inline QComboBox* combo(class w_filter* f, long row, const QString& column)
+{
+    f->dw_filter->setrow(row);
+    f->dw_filter->setcolumn(column);
+    return qobject_cast<QComboBox*>(f->dw_filter->editorWidget(column));
+}
+
+// Chooses the item shown as `shownText` from the drop-down of `column` in `row`.
+inline bool choose(class w_filter* f, long row, const QString& column, const QString& shownText)
+{
+    QComboBox* box = combo(f, row, column);
+    if (!box)
+        return false;
+    const int index = box->findText(shownText);
+    if (index < 0)
+        return false;
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    list->setCurrentIndex(list->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    return true;
+}
+
+// Types `value` into the value field of `row` and presses Enter.
+inline bool type(class w_filter* f, long row, const QString& value)
+{
+    QComboBox* box = combo(f, row, kColdata);
+    if (!box || !box->lineEdit())
+        return false;
+    QLineEdit* edit = box->lineEdit();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar ch : value) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &release);
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+    return true;
+}
+
+inline bool enter(class w_filter* f, long row, const Condition& c)
+{
+    if (!choose(f, row, kColname, c.label) || !choose(f, row, kEq, c.eq))
+        return false;
+    if (!choose(f, row, kColdata, c.value) && !type(f, row, c.value))
+        return false;
+    return c.logic.isEmpty() || choose(f, row, kLogic, c.logic);
+}
+
+inline QString item(class w_filter* f, long row, const QString& column)
+{
+    return f->dw_filter->getitemstring(row, column).toString();
+}
+
+class FilterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -120,62 +175,6 @@ protected:
         EXPECT_EQ(open(kelo::w_filter, static_cast<QObject*>(dw.get())), 1);
         EXPECT_EQ(kelo::w_filter, nullptr);
         return message().string_parm;
-    }
-
-    static QComboBox* combo(class w_filter* f, long row, const QString& column)
-    {
-        f->dw_filter->setrow(row);
-        f->dw_filter->setcolumn(column);
-        return qobject_cast<QComboBox*>(f->dw_filter->editorWidget(column));
-    }
-
-    // Chooses the item shown as `shownText` from the drop-down of `column` in `row`.
-    static bool choose(class w_filter* f, long row, const QString& column, const QString& shownText)
-    {
-        QComboBox* box = combo(f, row, column);
-        if (!box)
-            return false;
-        const int index = box->findText(shownText);
-        if (index < 0)
-            return false;
-        box->showPopup();
-        QAbstractItemView* list = box->view();
-        list->setCurrentIndex(list->model()->index(index, 0));
-        QTest::keyClick(list, Qt::Key_Return);
-        return true;
-    }
-
-    // Types `value` into the value field of `row` and presses Enter.
-    static bool type(class w_filter* f, long row, const QString& value)
-    {
-        QComboBox* box = combo(f, row, kColdata);
-        if (!box || !box->lineEdit())
-            return false;
-        QLineEdit* edit = box->lineEdit();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        for (const QChar ch : value) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(edit, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(edit, &release);
-        }
-        QTest::keyClick(edit, Qt::Key_Return);
-        return true;
-    }
-
-    static bool enter(class w_filter* f, long row, const Condition& c)
-    {
-        if (!choose(f, row, kColname, c.label) || !choose(f, row, kEq, c.eq))
-            return false;
-        if (!choose(f, row, kColdata, c.value) && !type(f, row, c.value))
-            return false;
-        return c.logic.isEmpty() || choose(f, row, kLogic, c.logic);
-    }
-
-    static QString item(class w_filter* f, long row, const QString& column)
-    {
-        return f->dw_filter->getitemstring(row, column).toString();
     }
 
     TempHome home;

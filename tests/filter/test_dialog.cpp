@@ -10,7 +10,7 @@ QString filterOf(const DataWindow& dw) { return dw.describe(QStringLiteral("data
 
 struct RoundTrip {
     const char* what;
-    QList<FilterTest::Condition> conditions;
+    QList<Condition> conditions;
     QString filter;
     QString label;
     QStringList rows;
