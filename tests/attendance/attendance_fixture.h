@@ -1,0 +1,38 @@
+#pragma once
+// The personnel fixture, logged in, with the attendance windows registered.
+#include "personnel/personnel_fixture.h"
+
+#include "attendance/attendance.h"
+#include "shell/m_main.h"
+
+namespace kelo::test {
+
+class AttendanceTest : public PersonnelTest {
+protected:
+    void SetUp() override
+    {
+        PersonnelTest::SetUp();
+        registerAttendanceWindows();
+        if (!w_main) {
+            ASSERT_TRUE(login());
+        }
+    }
+
+    // Chooses an item of the frame's menu.
+    static void chooseItem(const QString& item) { need(need(w_main)->menuid)->clicked(item); }
+
+    static void exec(const QString& sql, const QList<Value>& binds = {})
+    {
+        ASSERT_EQ(sqlca->execute(sql, binds), 0) << qPrintable(sqlca->sqlerrtext);
+        ASSERT_EQ(sqlca->commit(), 0);
+    }
+};
+
+// Picks a year and a month in a selector's lists.
+inline void pick(DropDownListBox* year, DropDownListBox* month, int y, int m)
+{
+    ASSERT_GT(year->selectitem(QString::number(y)), 0) << y;
+    ASSERT_GT(month->selectitem(QString::number(m)), 0) << m;
+}
+
+} // namespace kelo::test
