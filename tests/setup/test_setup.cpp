@@ -190,10 +190,10 @@ TEST(Setup, DemoDataIsPlausible)
         const char* sql;
         std::int32_t expected;
     } checks[] = {
-        { "employees without a valid position or department",
-            "SELECT count(*) FROM \"员工信息\" e WHERE e.\"所属职务\" NOT IN (SELECT \"id\" FROM \"职务信息\") "
-            "OR e.\"部门\" NOT IN (SELECT \"id\" FROM \"部门信息\")",
-            0 },
+        { "employees whose position was removed",
+            "SELECT count(*) FROM \"员工信息\" e WHERE e.\"所属职务\" NOT IN (SELECT \"id\" FROM \"职务信息\")", 2 },
+        { "employees without a valid department",
+            "SELECT count(*) FROM \"员工信息\" e WHERE e.\"部门\" NOT IN (SELECT \"id\" FROM \"部门信息\")", 0 },
         { "employees with an odd sex", "SELECT count(*) FROM \"员工信息\" WHERE \"性别\" NOT IN ('男', '女')", 0 },
         { "attendance of unknown employees",
             "SELECT count(*) FROM \"考勤信息\" WHERE \"员工号\" NOT IN (SELECT \"id\" FROM \"员工信息\")", 0 },
@@ -204,13 +204,26 @@ TEST(Setup, DemoDataIsPlausible)
             0 },
         { "wages already filled", "SELECT count(*) FROM \"考勤信息\" WHERE \"工资\" IS NOT NULL", 0 },
         { "employees without attendance",
-            "SELECT count(*) FROM \"员工信息\" WHERE \"id\" NOT IN (SELECT \"员工号\" FROM \"考勤信息\")", 0 },
+            "SELECT count(*) FROM \"员工信息\" WHERE \"id\" NOT IN (SELECT \"员工号\" FROM \"考勤信息\")", 1 },
+        { "months covered, January 2011 to June 2012",
+            "SELECT count(DISTINCT \"年\" * 100 + \"月\") FROM \"考勤信息\" WHERE \"年\" * 100 + \"月\" BETWEEN 201101 "
+            "AND "
+            "201206",
+            18 },
+        { "months the wage windows see",
+            "SELECT count(DISTINCT a.\"年\" * 100 + a.\"月\") FROM \"考勤信息\" a JOIN \"员工信息\" b ON a.\"员工号\" "
+            "= "
+            "b.\"id\" JOIN \"职务信息\" c ON b.\"所属职务\" = c.\"id\"",
+            18 },
+        { "employees with part of the months",
+            "SELECT count(*) FROM (SELECT \"员工号\" FROM \"考勤信息\" GROUP BY "
+            "\"员工号\" HAVING count(*) BETWEEN 1 AND 17)",
+            1 },
         { "years covered", "SELECT count(DISTINCT \"年\") FROM \"考勤信息\"", 2 },
         { "manager wage", "SELECT count(*) FROM \"职务信息\" WHERE \"职务\" = '经理' AND \"职务工资\" = 5000", 1 },
     };
     for (const auto& c : checks)
         EXPECT_EQ(count(db, QString::fromUtf8(c.sql)), c.expected) << c.what;
-    EXPECT_GE(count(db, QStringLiteral("SELECT count(DISTINCT \"年\" * 100 + \"月\") FROM \"考勤信息\"")), 4);
     EXPECT_GT(count(db, QStringLiteral("SELECT count(*) FROM \"考勤信息\" WHERE \"备注\" IS NOT NULL")), 0);
 }
 
