@@ -1,7 +1,18 @@
 #include "attendance.h"
 
+#include "w_gz_js.h"
+#include "w_gz_pm.h"
+#include "w_gzb.h"
+
+#include "shell/m_main.h"
+
 namespace kelo {
 
-void registerAttendanceWindows() { }
+void registerAttendanceWindows()
+{
+    registerSheet(QStringLiteral("m_工资计算"), [](Window* frame) { opensheet(w_gz_js, frame); });
+    registerSheet(QStringLiteral("m_月工资排名"), [](Window* frame) { opensheet(w_gz_pm, frame); });
+    registerSheet(QStringLiteral("m_工资表"), [](Window* frame) { opensheet(w_gzb, frame); });
+}
 
 } // namespace kelo

@@ -1,0 +1,16 @@
+#include "w_gzb.h"
+
+#include "ui/controls.h"
+
+namespace kelo {
+
+class w_gzb* w_gzb = nullptr;
+
+w_gzb::w_gzb()
+    : WageSheet(Design { QStringLiteral("工资表"), 2930, 1936, QStringLiteral("生成"), QStringLiteral("dw_gzb"),
+        QRect(18, 208, 2848, 1616), QStringLiteral("考勤信息_年"), QStringLiteral("考勤信息_月") })
+{
+    cb_3->setText(QStringLiteral("导出"));
+}
+
+} // namespace kelo
