@@ -1,5 +1,5 @@
 #pragma once
-// The personnel fixture, logged in, with the attendance windows registered.
+// The personnel fixture with the attendance windows registered.
 #include "personnel/personnel_fixture.h"
 
 #include "attendance/attendance.h"
@@ -13,13 +13,7 @@ protected:
     {
         PersonnelTest::SetUp();
         registerAttendanceWindows();
-        if (!w_main) {
-            ASSERT_TRUE(login());
-        }
     }
-
-    // Chooses an item of the frame's menu.
-    static void chooseItem(const QString& item) { need(need(w_main)->menuid)->clicked(item); }
 
     static void exec(const QString& sql, const QList<Value>& binds = {})
     {

@@ -94,7 +94,7 @@ TEST_F(SelectorInWindows, WageWindowsOpenAtJanuary2011AndWaitForTheButton)
         { "m_工资表", [] { return static_cast<WageSheet*>(w_gzb); } },
     };
     for (const auto& c : cases) {
-        chooseItem(QString::fromUtf8(c.item));
+        choose(QString::fromUtf8(c.item));
         WageSheet* w = c.window();
         ASSERT_NE(w, nullptr) << c.item;
         EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("2011")) << c.item;
@@ -106,7 +106,7 @@ TEST_F(SelectorInWindows, WageWindowsOpenAtJanuary2011AndWaitForTheButton)
         EXPECT_EQ(w->dw_1->describe(QStringLiteral("datawindow.table.filter")), QStringLiteral("?")) << c.item;
         // Opened again, it starts over.
         kelo::close(w);
-        chooseItem(QString::fromUtf8(c.item));
+        choose(QString::fromUtf8(c.item));
         w = c.window();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("2011")) << c.item;
