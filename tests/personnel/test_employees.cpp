@@ -4,6 +4,8 @@
 #include "personnel/w_bmwh.h"
 #include "personnel/w_yggl.h"
 
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -135,6 +137,33 @@ TEST_F(Employees, ChoosingTheMenuItemOfTheActiveListReadsItAgain)
     choose(QStringLiteral("m_员工信息管理"));
     EXPECT_EQ(w_yggl, list);
     EXPECT_EQ(list->dw_1->rowcount(), total + 1);
+}
+
+TEST_F(Employees, ExitClosesWithoutAQuestionAndAReopenedListStartsUnfiltered)
+{
+    list->dw_1->setfilter(QStringLiteral("性别 = '女'"));
+    list->dw_1->filter();
+    ASSERT_LT(list->dw_1->rowcount(), total);
+    click(list->cb_5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w_yggl, nullptr);
+    EXPECT_TRUE(scripted->messages.isEmpty());
+    choose(QStringLiteral("m_员工信息管理"));
+    ASSERT_NE(w_yggl, nullptr);
+    EXPECT_EQ(w_yggl->dw_1->rowcount(), total);
+}
+
+TEST_F(Employees, AClickOnARowHighlightsItAloneAndMakesItCurrent)
+{
+    QTableView* t = list->dw_1->tableView();
+    ASSERT_NE(t, nullptr);
+    for (int row : { 4, 2 }) {
+        const QModelIndex index = t->model()->index(row - 1, 1);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(index).center());
+    }
+    EXPECT_EQ(list->dw_1->getrow(), 2);
+    EXPECT_EQ(list->dw_1->getselectedrow(0), 2);
+    EXPECT_EQ(list->dw_1->getselectedrow(2), 0);
 }
 
 TEST_F(Employees, ModifyAndDeleteOnAnEmptyOrFilteredEmptyListDoNothing)
