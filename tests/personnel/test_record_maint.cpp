@@ -4,6 +4,7 @@
 
 #include "personnel/w_bmwh.h"
 
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -177,6 +178,20 @@ TEST_F(RecordMaint, ThreeAddsAndOneSaveWriteThreeRowsAndAChangeMadeMeanwhile)
     click(w->cb_1);
     click(w->cb_4, { 1 });
     EXPECT_EQ(departments(), total + 4);
+}
+
+TEST_F(RecordMaint, TextTypedIntoTheNewRowIsSavedWithoutLeavingTheField)
+{
+    click(w->cb_1);
+    auto* edit = qobject_cast<QLineEdit*>(w->dw_1->editorWidget(QStringLiteral("部门")));
+    if (!edit)
+        edit = w->dw_1->editorWidget(QStringLiteral("部门"))->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("Sales 2"));
+    ASSERT_TRUE(w->dw_1->isEditing());
+    click(w->cb_4, { 1 });
+    EXPECT_EQ(lastMessage(), QStringLiteral("保存成功"));
+    EXPECT_EQ(named(QStringLiteral("Sales 2")), 1);
 }
 
 TEST_F(RecordMaint, SaveWithNothingChangedStillAsksAndSucceeds)
