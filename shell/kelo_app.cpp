@@ -1,5 +1,6 @@
 #include "kelo_app.h"
 
+#include "shell/schema.h"
 #include "shell/w_login.h"
 
 #include "db/transaction.h"
@@ -62,8 +63,8 @@ void KeloApp::open()
 
     // Every value is written at every start; a failed write only shows in the connect.
     RegistryStore registry;
-    const QString sources = QString::fromUtf16(kOdbcSourcesKey);
-    const QString source = QString::fromUtf16(kOdbcKeloKey);
+    const QString sources = dataSourceKey(QStringLiteral("ODBC Data Sources"));
+    const QString source = dataSourceKey(QStringLiteral("kelo"));
     registry.registrySet(sources, QStringLiteral("kelo"), QStringLiteral("Adaptive Server Anywhere 8.0"));
     registry.registrySet(source, QStringLiteral("Driver"), ls_driver);
     registry.registrySet(source, QStringLiteral("Uid"), QStringLiteral("dba"));
@@ -75,7 +76,7 @@ void KeloApp::open()
     need(sqlca)->dbms = QStringLiteral("ODBC");
     sqlca->autocommit = false;
     sqlca->dbparm = QStringLiteral("ConnectString='DSN=kelo'");
-    sqlca->connect(registry);
+    sqlca->connect(registry, requiredTables());
 
     if (sqlca->sqlcode == 0) {
         kelo::open(w_login);

@@ -20,10 +20,6 @@ extern DynamicDescriptionArea* sqlda;
 extern DynamicStagingArea* sqlsa;
 extern ErrorObject* error;
 
-// Registry keys of the data source `kelo`.
-inline constexpr const char16_t* kOdbcSourcesKey = u"hkey_current_user\\software\\odbc\\odbc.ini\\ODBC Data Sources";
-inline constexpr const char16_t* kOdbcKeloKey = u"hkey_current_user\\software\\odbc\\odbc.ini\\kelo";
-
 class KeloApp {
 public:
     QString appname;

@@ -1,105 +1,20 @@
 #include "transaction.h"
 
+#include "statement.h"
+
 #include "sys/registry.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <limits>
 #include <sqlite3.h>
 
 namespace kelo {
 
 namespace {
 
-// The tables the program reads and writes; it creates none of them.
-const char* const kRequiredTables[] = { "部门信息", "职务信息", "员工信息", "考勤信息", "用户" };
-
 QString errorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
-
-// Exact text of units * 10^-scale, without going through floating point.
-QByteArray decimalText(const Decimal& d)
-{
-    const bool negative = d.units() < 0;
-    std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(d.units()) : std::uint64_t(d.units());
-    QByteArray digits = QByteArray::number(static_cast<qulonglong>(magnitude));
-    if (d.scale() < 0)
-        digits.append(QByteArray(-d.scale(), '0'));
-    const int scale = d.scale() > 0 ? d.scale() : 0;
-    if (digits.size() <= scale)
-        digits.prepend(QByteArray(scale - digits.size() + 1, '0'));
-    if (scale > 0)
-        digits.insert(digits.size() - scale, '.');
-    if (negative)
-        digits.prepend('-');
-    return digits;
-}
-
-int bindText(sqlite3_stmt* st, int index, const QByteArray& text)
-{
-    return sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-}
-
-int bindValue(sqlite3_stmt* st, int index, const Value& v)
-{
-    switch (v.type()) {
-    case ValueType::Null:
-        return sqlite3_bind_null(st, index);
-    case ValueType::Boolean:
-        return sqlite3_bind_int(st, index, *v.get<bool>() ? 1 : 0);
-    case ValueType::Long:
-        return sqlite3_bind_int64(st, index, *v.get<std::int32_t>());
-    case ValueType::Decimal: {
-        const Decimal d = *v.get<Decimal>();
-        if (d.scale() == 0)
-            return sqlite3_bind_int64(st, index, d.units());
-        return bindText(st, index, decimalText(d));
-    }
-    case ValueType::Real:
-        return sqlite3_bind_double(st, index, *v.get<double>());
-    case ValueType::String:
-        return bindText(st, index, v.get<QString>()->toUtf8());
-    case ValueType::Date: {
-        const QDate& d = *v.get<QDate>();
-        return d.isValid() ? bindText(st, index, d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8())
-                           : sqlite3_bind_null(st, index);
-    }
-    case ValueType::DateTime: {
-        const QDateTime& d = *v.get<QDateTime>();
-        return d.isValid() ? bindText(st, index, d.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8())
-                           : sqlite3_bind_null(st, index);
-    }
-    case ValueType::Time: {
-        const QTime& t = *v.get<QTime>();
-        return t.isValid() ? bindText(st, index, t.toString(QStringLiteral("hh:mm:ss")).toUtf8())
-                           : sqlite3_bind_null(st, index);
-    }
-    }
-    return sqlite3_bind_null(st, index);
-}
-
-Value columnValue(sqlite3_stmt* st, int column)
-{
-    switch (sqlite3_column_type(st, column)) {
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 n = sqlite3_column_int64(st, column);
-        if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
-            return Value::fromLong(static_cast<std::int32_t>(n));
-        return Value::fromDecimal(Decimal(n, 0));
-    }
-    case SQLITE_FLOAT:
-        return Value::real(sqlite3_column_double(st, column));
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-        const int bytes = sqlite3_column_bytes(st, column);
-        return Value::string(QString::fromUtf8(text, bytes));
-    }
-    default:
-        return Value();
-    }
-}
 
 // The data source named by "ConnectString='DSN=<name>'" (other pairs after ';' are allowed).
 QString dataSourceName(const QString& dbparm)
@@ -122,6 +37,11 @@ QString dataSourceName(const QString& dbparm)
 
 } // namespace
 
+QString dataSourceKey(const QString& name)
+{
+    return QStringLiteral("hkey_current_user\\software\\odbc\\odbc.ini\\") + name;
+}
+
 Transaction::Transaction() = default;
 
 Transaction::~Transaction() { disconnect(); }
@@ -133,15 +53,29 @@ long Transaction::fail(const QString& text)
     return sqlcode;
 }
 
-long Transaction::connect(const RegistryStore& registry)
+long Transaction::succeed()
+{
+    sqlcode = 0;
+    sqlerrtext.clear();
+    return sqlcode;
+}
+
+bool Transaction::run(const char* sql)
+{
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    fail(errorText(db_));
+    return false;
+}
+
+long Transaction::connect(const RegistryStore& registry, const QStringList& requiredTables)
 {
     const QString dsn = dataSourceName(dbparm);
     if (dsn.isEmpty()) {
         disconnect();
         return fail(QStringLiteral("Invalid connection parameters: no data source name given"));
     }
-    const QString key = QStringLiteral("hkey_current_user\\software\\odbc\\odbc.ini\\") + dsn;
-    const std::optional<QString> file = registry.registryGet(key, QStringLiteral("DatabaseFile"));
+    const std::optional<QString> file = registry.registryGet(dataSourceKey(dsn), QStringLiteral("DatabaseFile"));
     if (!file) {
         disconnect();
         return fail(QStringLiteral("Data source name not found: ") + dsn);
@@ -150,22 +84,63 @@ long Transaction::connect(const RegistryStore& registry)
         disconnect();
         return fail(QStringLiteral("Data source names no database file: ") + dsn);
     }
-    return connectFile(*file);
+    return connectFile(*file, requiredTables);
 }
 
-long Transaction::connectFile(const QString& path)
+namespace {
+
+// A file this process may not write, or one marked read-only for everybody (which
+// even a privileged user should not write behind the owner's back).
+bool readOnly(const QFileInfo& info)
+{
+    constexpr QFileDevice::Permissions anyWrite
+        = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !info.isWritable() || !(info.permissions() & anyWrite);
+}
+
+// Why the program could not write the database at `path`, checked before SQLite
+// touches it: SQLite would open it read-only without a word and give its write-ahead
+// files the same read-only mode, which blocks every later write.
+QString unwritable(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return {}; // SQLite reports a missing file itself
+    if (readOnly(file))
+        return QStringLiteral("The database file is read-only");
+    if (readOnly(QFileInfo(file.absolutePath())))
+        return QStringLiteral("The folder of the database is read-only");
+    for (const char* suffix : { "-wal", "-shm" }) {
+        const QFileInfo companion(path + QLatin1String(suffix));
+        if (companion.exists() && readOnly(companion))
+            return QStringLiteral("A write-ahead file of the database is read-only");
+    }
+    return {};
+}
+
+} // namespace
+
+long Transaction::connectFile(const QString& path, const QStringList& requiredTables)
 {
     disconnect();
-    sqlite3* db = nullptr;
     // An absolute name is never read as a URI or as ":memory:".
-    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString refused = unwritable(absolute);
+    if (!refused.isEmpty())
+        return fail(refused);
+    sqlite3* db = nullptr;
+    const QByteArray name = absolute.toUtf8();
     const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = db ? errorText(db) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
         return fail(why + QStringLiteral(": ") + path);
     }
-    sqlite3_busy_timeout(db, 3000);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close_v2(db);
+        return fail(QStringLiteral("The database file is read-only"));
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
     // Read the table list before anything writes: a file that is not a database fails
     // here, and an empty file stays untouched.
@@ -183,30 +158,24 @@ long Transaction::connectFile(const QString& path)
         return fail(why + QStringLiteral(": ") + path);
     }
     sqlite3_finalize(st);
-    for (const char* table : kRequiredTables) {
-        const QString wanted = QString::fromUtf8(table);
+    for (const QString& wanted : requiredTables) {
         if (!tables.contains(wanted)) {
             sqlite3_close_v2(db);
             return fail(QStringLiteral("Table not found: ") + wanted);
         }
     }
 
-    // WAL lets a second running copy read while this one writes; failure to switch
-    // (a read-only folder) still leaves a working connection.
+    // WAL lets a second running copy read while this one writes.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
     // Savepoint journals of an update stay in memory rather than in temporary files.
     sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     db_ = db;
-    sqlcode = 0;
-    sqlerrtext.clear();
-    return sqlcode;
+    return succeed();
 }
 
 void Transaction::disconnect()
 {
-    for (sqlite3_stmt* st : std::as_const(statements_))
-        sqlite3_finalize(st);
     statements_.clear();
     if (db_) {
         // Uncommitted work is discarded, never written behind the handlers' back.
@@ -217,18 +186,22 @@ void Transaction::disconnect()
     }
 }
 
-bool Transaction::begin()
+bool Transaction::inUnitOfWork() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+bool Transaction::beginWrite(bool* opened)
 {
+    *opened = false;
     if (!db_) {
         fail(QStringLiteral("Not connected"));
         return false;
     }
     if (!sqlite3_get_autocommit(db_))
         return true;
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail(errorText(db_));
+    // IMMEDIATE takes the write lock now, waiting for another copy's commit through
+    // the busy timeout; a deferred BEGIN would fail at once on a stale snapshot.
+    if (!run("BEGIN IMMEDIATE"))
         return false;
-    }
+    *opened = true;
     return true;
 }
 
@@ -236,22 +209,18 @@ long Transaction::commit()
 {
     if (!db_)
         return fail(QStringLiteral("Not connected"));
-    if (!sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail(errorText(db_));
-    sqlcode = 0;
-    sqlerrtext.clear();
-    return sqlcode;
+    if (!sqlite3_get_autocommit(db_) && !run("COMMIT"))
+        return sqlcode;
+    return succeed();
 }
 
 long Transaction::rollback()
 {
     if (!db_)
         return fail(QStringLiteral("Not connected"));
-    if (!sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail(errorText(db_));
-    sqlcode = 0;
-    sqlerrtext.clear();
-    return sqlcode;
+    if (!sqlite3_get_autocommit(db_) && !run("ROLLBACK"))
+        return sqlcode;
+    return succeed();
 }
 
 long Transaction::execute(const QString& sql, const QList<Value>& binds, QList<QList<Value>>* rows)
@@ -261,73 +230,38 @@ long Transaction::execute(const QString& sql, const QList<Value>& binds, QList<Q
     if (!db_)
         return fail(QStringLiteral("Not connected"));
 
-    sqlite3_stmt* st = statements_.value(sql, nullptr);
+    std::shared_ptr<Statement> st = statements_.value(sql);
     if (!st) {
-        const QByteArray text = sql.toUtf8();
-        const char* tail = nullptr;
-        if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail)
-            != SQLITE_OK) {
-            sqlite3_finalize(st);
-            return fail(errorText(db_));
-        }
-        if (!st)
-            return fail(QStringLiteral("Empty statement"));
-        // A second statement would otherwise be dropped without a word.
-        sqlite3_stmt* rest = nullptr;
-        const qsizetype used = tail ? tail - text.constData() : text.size();
-        if (used < text.size()) {
-            const int restRc = sqlite3_prepare_v2(db_, tail, int(text.size() - used), &rest, nullptr);
-            if (restRc != SQLITE_OK || rest) {
-                sqlite3_finalize(rest);
-                sqlite3_finalize(st);
-                return fail(QStringLiteral("Only one statement at a time"));
-            }
-        }
-        if (statements_.size() >= 256) {
-            // Generated statements vary little; a full cache means texts that never repeat.
-            for (sqlite3_stmt* old : std::as_const(statements_))
-                sqlite3_finalize(old);
-            statements_.clear();
-        }
+        st = std::make_shared<Statement>(*this, sql);
+        if (!st->ok())
+            return sqlcode;
+        if (statements_.size() >= 256)
+            statements_.clear(); // generated texts vary little; a full cache means texts that never repeat
         statements_.insert(sql, st);
     }
-
-    if (sqlite3_bind_parameter_count(st) != binds.size())
-        return fail(QStringLiteral("Statement expects %1 bound values, %2 given")
-                        .arg(sqlite3_bind_parameter_count(st))
-                        .arg(binds.size()));
-    if (!begin())
-        return sqlcode;
-
+    if (st->parameterCount() != binds.size())
+        return fail(
+            QStringLiteral("Statement expects %1 bound values, %2 given").arg(st->parameterCount()).arg(binds.size()));
     for (int i = 0; i < binds.size(); ++i) {
-        if (bindValue(st, i + 1, binds.at(i)) != SQLITE_OK) {
-            const QString why = errorText(db_);
-            sqlite3_clear_bindings(st);
-            return fail(why);
+        if (!st->bind(i + 1, binds.at(i))) {
+            st->reset();
+            return sqlcode;
         }
     }
-
-    int step;
-    const int columns = sqlite3_column_count(st);
-    while ((step = sqlite3_step(st)) == SQLITE_ROW) {
+    Statement::Step step;
+    const int columns = st->columnCount();
+    while ((step = st->step()) == Statement::Step::Row) {
         if (!rows)
             continue;
         QList<Value> row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row.append(columnValue(st, c));
+            row.append(st->value(c));
         rows->append(std::move(row));
     }
-    const QString why = step == SQLITE_DONE ? QString() : errorText(db_);
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    if (step != SQLITE_DONE) {
-        if (rows)
-            rows->clear();
-        return fail(why);
-    }
-    sqlcode = 0;
-    sqlerrtext.clear();
+    st->reset();
+    if (step != Statement::Step::Done && rows)
+        rows->clear();
     return sqlcode;
 }
 
@@ -348,5 +282,44 @@ long Transaction::selectValue(const QString& sql, const QList<Value>& binds, Val
 }
 
 std::int64_t Transaction::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+Savepoint::Savepoint(Transaction& trans)
+    : trans_(trans)
+{
+    if (!trans_.beginWrite(&openedUnit_))
+        return;
+    if (!trans_.run("SAVEPOINT kelo_step")) {
+        if (openedUnit_)
+            trans_.run("ROLLBACK");
+        return;
+    }
+    active_ = true;
+}
+
+Savepoint::~Savepoint()
+{
+    if (!active_ || !trans_.db_)
+        return;
+    const QString why = trans_.sqlerrtext; // the failure that undoes the step stays the one reported
+    const long code = trans_.sqlcode;
+    if (openedUnit_) {
+        trans_.run("ROLLBACK");
+    } else {
+        trans_.run("ROLLBACK TO kelo_step");
+        trans_.run("RELEASE kelo_step");
+    }
+    trans_.sqlcode = code;
+    trans_.sqlerrtext = why;
+}
+
+bool Savepoint::release()
+{
+    if (!active_)
+        return false;
+    if (!trans_.run("RELEASE kelo_step"))
+        return false; // undone by the destructor
+    active_ = false;
+    return trans_.succeed() == 0;
+}
 
 } // namespace kelo

@@ -1,75 +1,17 @@
 // Reading rows from and writing changes to the database.
 #include "dw/datastore_p.h"
 
+#include "db/statement.h"
 #include "db/transaction.h"
 
 #include <QHash>
 #include <algorithm>
 #include <cmath>
-#include <sqlite3.h>
+#include <unordered_map>
 
 namespace kelo {
 
 namespace {
-
-QString sqliteError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
-
-// Binds one value; dates and times go as their general text.
-void bindValue(sqlite3_stmt* s, int i, const Value& v)
-{
-    switch (v.type()) {
-    case ValueType::Null:
-        sqlite3_bind_null(s, i);
-        break;
-    case ValueType::Boolean:
-        sqlite3_bind_int(s, i, v.toBool() ? 1 : 0);
-        break;
-    case ValueType::Long:
-        sqlite3_bind_int64(s, i, v.toLong());
-        break;
-    case ValueType::Decimal: {
-        const Decimal dec = *v.get<Decimal>();
-        std::int64_t unit = 1;
-        for (int k = 0; k < dec.scale(); ++k)
-            unit *= 10;
-        if (dec.units() % unit == 0)
-            sqlite3_bind_int64(s, i, dec.units() / unit);
-        else
-            sqlite3_bind_double(s, i, dec.toDouble());
-        break;
-    }
-    case ValueType::Real:
-        sqlite3_bind_double(s, i, v.toReal());
-        break;
-    default: {
-        const QByteArray text = v.toString().toUtf8();
-        sqlite3_bind_text(s, i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    }
-}
-
-// The column's value as SQLite holds it, before conversion to the column type.
-// The row's values are read through sqlite3_value: one call per item instead of two.
-Value rawValue(sqlite3_value* v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 n = sqlite3_value_int64(v);
-        if (n >= INT32_MIN && n <= INT32_MAX)
-            return Value::fromLong(static_cast<std::int32_t>(n));
-        return Value::fromDecimal(Decimal(n, 0));
-    }
-    case SQLITE_FLOAT:
-        return Value::real(sqlite3_value_double(v));
-    case SQLITE_NULL:
-        return Value();
-    default: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return Value::string(QString::fromUtf8(p, sqlite3_value_bytes(v)));
-    }
-    }
-}
 
 constexpr std::int64_t kPow10[] = { 1, 10, 100, 1000, 10000, 100000, 1000000 };
 constexpr std::int64_t kWholeLimit = 1000000000000LL; // 10^12: n * 10^6 stays exact
@@ -97,39 +39,34 @@ struct Converter {
     ColumnType type;
 };
 
-Value convert(sqlite3_value* v, const Converter& c)
+Value convert(const Statement::Cell& v, const Converter& c)
 {
-    const int t = sqlite3_value_type(v);
-    if (t == SQLITE_NULL)
+    using Cell = Statement::Cell;
+    if (v.kind == Cell::Null)
         return Value();
     switch (c.conv) {
     case Conv::Text:
-        if (t == SQLITE_TEXT) {
-            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            return Value::string(QString::fromUtf8(p, sqlite3_value_bytes(v)));
-        }
+        if (v.kind == Cell::Text)
+            return Value::string(v.string());
         break;
     case Conv::Long:
-        if (t == SQLITE_INTEGER) {
-            const sqlite3_int64 n = sqlite3_value_int64(v);
-            if (n >= INT32_MIN && n <= INT32_MAX)
-                return Value::fromLong(static_cast<std::int32_t>(n));
-        }
+        if (v.kind == Cell::Integer && v.integer >= INT32_MIN && v.integer <= INT32_MAX)
+            return Value::fromLong(static_cast<std::int32_t>(v.integer));
         break;
     case Conv::Dec:
-        if (t == SQLITE_INTEGER) {
-            const sqlite3_int64 n = sqlite3_value_int64(v);
+        if (v.kind == Cell::Integer) {
+            const std::int64_t n = v.integer;
             if (c.type.size >= 0 && c.type.size <= 6 && n > -kWholeLimit && n < kWholeLimit)
                 return Value::fromDecimal(Decimal(n * kPow10[c.type.size], c.type.size));
             return Value::fromDecimal(Decimal(n, 0).rescaled(c.type.size));
         }
-        if (t == SQLITE_FLOAT)
-            return Value::fromDecimal(decimalFromDouble(sqlite3_value_double(v), c.type.size));
+        if (v.kind == Cell::Real)
+            return Value::fromDecimal(decimalFromDouble(v.real, c.type.size));
         break;
     case Conv::Other:
         break;
     }
-    return c.type.coerce(rawValue(v)).value_or(Value());
+    return c.type.coerce(v.toValue()).value_or(Value());
 }
 
 QString quoteId(const QString& id)
@@ -153,44 +90,11 @@ QString columnPart(const ColumnDef& c)
     return c.dbName.mid(c.dbName.lastIndexOf(QLatin1Char('.')) + 1);
 }
 
-// Prepared statements of one update, by text.
-class StatementCache {
-public:
-    explicit StatementCache(sqlite3* db)
-        : db_(db)
-    {
-    }
-    ~StatementCache()
-    {
-        for (sqlite3_stmt* s : std::as_const(stmts_))
-            sqlite3_finalize(s);
-    }
-    sqlite3_stmt* get(const QString& sql)
-    {
-        if (sqlite3_stmt* s = stmts_.value(sql))
-            return s;
-        sqlite3_stmt* s = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &s, nullptr) != SQLITE_OK)
-            return nullptr;
-        stmts_.insert(sql, s);
-        return s;
-    }
-
-private:
-    sqlite3* db_;
-    QHash<QString, sqlite3_stmt*> stmts_;
-};
-
 } // namespace
 
 int DataStore::Impl::fail(const QString& text)
 {
     dberror = text;
-    if (trans) {
-        trans->sqlcode = -1;
-        trans->sqlerrtext = text;
-    }
     return -1;
 }
 
@@ -203,23 +107,16 @@ long DataStore::retrieve(const QList<Value>& args)
         return d->fail(QStringLiteral("%1 has no select").arg(v->name));
     if (!d->trans || !d->trans->connected())
         return d->fail(QStringLiteral("not connected"));
-    if (!d->trans->begin())
+    Statement s(*d->trans, v->select);
+    if (!s.ok())
         return d->fail(d->trans->sqlerrtext);
-    sqlite3* db = d->trans->handle();
-    sqlite3_stmt* s = nullptr;
-    const QByteArray sql = v->select.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &s, nullptr) != SQLITE_OK)
-        return d->fail(sqliteError(db));
     for (int i = 0; i < v->arguments.size(); ++i) {
-        const QByteArray name = QByteArray(":") + v->arguments[i].name.toUtf8();
-        const int idx = sqlite3_bind_parameter_index(s, name.constData());
-        if (idx > 0)
-            bindValue(s, idx, i < args.size() ? args[i] : Value());
+        const int idx = s.parameterIndex(QLatin1Char(':') + v->arguments[i].name);
+        if (idx > 0 && !s.bind(idx, i < args.size() ? args[i] : Value()))
+            return d->fail(d->trans->sqlerrtext);
     }
-    if (sqlite3_column_count(s) < d->ncols) {
-        sqlite3_finalize(s);
+    if (s.columnCount() < d->ncols)
         return d->fail(QStringLiteral("%1: the select gives fewer columns than the view declares").arg(v->name));
-    }
     std::vector<Converter> conv(static_cast<size_t>(d->ncols));
     for (int c = 0; c < d->ncols; ++c) {
         const ColumnType& t = v->columns[c].type;
@@ -244,15 +141,15 @@ long DataStore::retrieve(const QList<Value>& args)
     std::vector<std::unique_ptr<ValueBlock>> blocks;
     rows.reserve(std::max<size_t>(64, d->primary.size() + d->filtered.size()));
     const size_t width = static_cast<size_t>(std::max(1, d->width()));
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    Statement::Step step;
+    while ((step = s.step()) == Statement::Step::Row) {
         if (blocks.empty() || !blocks.back()->fits(width))
             blocks.push_back(std::make_unique<ValueBlock>(width * std::clamp<size_t>(rows.size(), 64, 16384)));
         ValueBlock& block = *blocks.back();
         Value* items = block.next();
         size_t c = 0;
         for (; c < static_cast<size_t>(d->ncols); ++c)
-            new (items + c) Value(convert(sqlite3_column_value(s, static_cast<int>(c)), conv[c]));
+            new (items + c) Value(convert(s.cell(static_cast<int>(c)), conv[c]));
         for (; c < width; ++c)
             new (items + c) Value();
         block.commit(width);
@@ -260,12 +157,9 @@ long DataStore::retrieve(const QList<Value>& args)
         r.items = Items::slice(items);
         rows.push_back(std::move(r));
     }
-    if (rc != SQLITE_DONE) {
-        const QString text = sqliteError(db);
-        sqlite3_finalize(s);
-        return d->fail(text);
-    }
-    sqlite3_finalize(s);
+    if (step != Statement::Step::Done)
+        return d->fail(d->trans->sqlerrtext);
+    s = Statement(); // no read outlives the retrieve
 
     d->primary = std::move(rows);
     d->filtered.clear();
@@ -283,7 +177,6 @@ long DataStore::retrieve(const QList<Value>& args)
     d->autoFilled = false;
     d->touched();
     d->dberror.clear();
-    d->trans->sqlcode = 0;
     emit rowsReset();
     return rowcount();
 }
@@ -320,14 +213,11 @@ int DataStore::update(bool accept, bool resetflag)
         return d->fail(QStringLiteral("%1: no update key").arg(v->name));
     if (!d->trans || !d->trans->connected())
         return d->fail(QStringLiteral("not connected"));
-    if (!d->trans->begin())
+    // The whole update is one step of the unit of work: on failure nothing of it
+    // stays written, so a retry writes the same rows once.
+    Savepoint step(*d->trans);
+    if (!step.ok())
         return d->fail(d->trans->sqlerrtext);
-
-    sqlite3* db = d->trans->handle();
-    // A savepoint makes the whole update one step: on failure nothing of it stays
-    // written, so a retry writes the same rows once.
-    if (sqlite3_exec(db, "SAVEPOINT kelo_update", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return d->fail(sqliteError(db));
 
     std::vector<std::pair<Row*, Value>> keysRead; // inserted rows and their key before
     const QString table = quoteId(u.table);
@@ -338,24 +228,22 @@ int DataStore::update(bool accept, bool resetflag)
 
     QString error;
     {
-        StatementCache stmts(db);
+        std::unordered_map<QString, Statement> stmts; // prepared once per text
         auto run = [&](const QString& sql, const std::vector<const Value*>& binds, bool oneRow) -> bool {
-            sqlite3_stmt* s = stmts.get(sql);
-            if (!s) {
-                error = sqliteError(db);
+            auto it = stmts.find(sql);
+            if (it == stmts.end())
+                it = stmts.emplace(sql, Statement(*d->trans, sql)).first;
+            Statement& s = it->second;
+            bool ok = s.ok();
+            for (size_t i = 0; ok && i < binds.size(); ++i)
+                ok = s.bind(static_cast<int>(i + 1), *binds[i]);
+            ok = ok && s.step() == Statement::Step::Done;
+            s.reset();
+            if (!ok) {
+                error = d->trans->sqlerrtext.isEmpty() ? QStringLiteral("write failed") : d->trans->sqlerrtext;
                 return false;
             }
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-            for (size_t i = 0; i < binds.size(); ++i)
-                bindValue(s, static_cast<int>(i + 1), *binds[i]);
-            if (sqlite3_step(s) != SQLITE_DONE) {
-                error = sqliteError(db);
-                sqlite3_reset(s);
-                return false;
-            }
-            sqlite3_reset(s);
-            if (oneRow && sqlite3_changes(db) != 1) {
+            if (oneRow && s.changes() != 1) {
                 error = QStringLiteral("%1: the row is no longer there by its key").arg(u.table);
                 return false;
             }
@@ -417,17 +305,15 @@ int DataStore::update(bool accept, bool resetflag)
                 if (ok && keys.size() == 1) {
                     const size_t k = static_cast<size_t>(keys[0]);
                     keysRead.emplace_back(&r, r.items[k]);
-                    const Value id = Value::fromDecimal(Decimal(sqlite3_last_insert_rowid(db), 0));
+                    const Value id = Value::fromDecimal(Decimal(d->trans->lastInsertRowId(), 0));
                     r.items[k] = v->columns[keys[0]].type.coerce(id).value_or(id);
                     r.cache = 0;
                 }
             }
         }
-        if (!ok) {
-            sqlite3_exec(db, "ROLLBACK TO kelo_update", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "RELEASE kelo_update", nullptr, nullptr, nullptr);
-        }
     }
+    if (error.isEmpty() && !step.release())
+        error = d->trans->sqlerrtext; // undone with the savepoint
     if (!error.isEmpty()) {
         for (auto& [row, before] : keysRead) {
             row->items[static_cast<size_t>(keys[0])] = before;
@@ -436,8 +322,6 @@ int DataStore::update(bool accept, bool resetflag)
         d->touched();
         return d->fail(error);
     }
-    if (sqlite3_exec(db, "RELEASE kelo_update", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return d->fail(sqliteError(db));
 
     if (resetflag) {
         d->deleted.clear();
@@ -448,7 +332,6 @@ int DataStore::update(bool accept, bool resetflag)
     }
     d->touched();
     d->dberror.clear();
-    d->trans->sqlcode = 0;
     if (!d->primary.empty())
         for (const auto& kr : keysRead) {
             const auto i = kr.first - d->primary.data();

@@ -1,4 +1,5 @@
 #include "db/transaction.h"
+#include "fixture.h"
 #include "setup.h"
 #include "sys/registry.h"
 
@@ -14,20 +15,16 @@ namespace {
 using kelo::Transaction;
 using kelo::Value;
 
-const QString kDsnKey = QStringLiteral("hkey_current_user\\software\\odbc\\odbc.ini\\kelo");
+const QString kDsnKey = kelo::dataSourceKey(QStringLiteral("kelo"));
+const QStringList kTables = { "部门信息", "职务信息", "员工信息", "考勤信息", "用户" };
 
 // A temporary home with a fresh kelo.db registered as data source "kelo".
 class TransactionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kelo::setup::SetupOptions options;
-        options.folder = home.path();
-        options.password = QStringLiteral("pw");
-        options.strength = kelo::password::Strength::Minimum;
-        const kelo::setup::SetupResult made = kelo::setup::createDatabase(options);
-        ASSERT_TRUE(made.ok) << qPrintable(made.error);
-        dbFile = made.databasePath;
+        dbFile = kelo::test::createDatabaseIn(home);
+        ASSERT_FALSE(dbFile.isEmpty());
         registry.registrySet(kDsnKey, QStringLiteral("DatabaseFile"), dbFile);
         sqlca.dbms = QStringLiteral("ODBC");
         sqlca.dbparm = QStringLiteral("ConnectString='DSN=kelo'");
@@ -98,7 +95,7 @@ TEST_F(TransactionTest, ConnectFailuresGiveATextAndCreateNothing)
             ASSERT_EQ(reg.registrySet(kDsnKey, "Driver", "x"), 1);
         Transaction t;
         t.dbparm = c.dbparm;
-        EXPECT_EQ(t.connect(reg), -1) << qPrintable(c.dbparm);
+        EXPECT_EQ(t.connect(reg, kTables), -1) << qPrintable(c.dbparm);
         EXPECT_EQ(t.sqlcode, -1);
         EXPECT_FALSE(t.connected());
         EXPECT_TRUE(t.sqlerrtext.contains(QString::fromUtf8(c.textPart), Qt::CaseInsensitive))
@@ -125,16 +122,15 @@ TEST_F(TransactionTest, CommitAndRollbackAsSeenFromASecondConnection)
     const QString insert = QStringLiteral("INSERT INTO \"部门信息\" (\"部门\") VALUES (?1)");
 
     ASSERT_EQ(sqlca.execute(insert, { Value::string("甲") }), 0) << qPrintable(sqlca.sqlerrtext);
+    EXPECT_EQ(countDepartments(sqlca), 1); // our own write, seen by us
     EXPECT_EQ(countDepartments(other), 0); // still inside our open transaction
-    ASSERT_EQ(other.rollback(), 0); // end the reader's snapshot
     ASSERT_EQ(sqlca.rollback(), 0);
     EXPECT_EQ(countDepartments(other), 0);
-    ASSERT_EQ(other.rollback(), 0);
+    EXPECT_EQ(countDepartments(sqlca), 0);
 
     ASSERT_EQ(sqlca.execute(insert, { Value::string("乙") }), 0);
     ASSERT_EQ(sqlca.commit(), 0) << qPrintable(sqlca.sqlerrtext);
-    EXPECT_EQ(countDepartments(other), 1);
-    ASSERT_EQ(other.commit(), 0);
+    EXPECT_EQ(countDepartments(other), 1); // the reader ended nothing in between
 
     // With nothing open both are harmless.
     EXPECT_EQ(sqlca.commit(), 0);

@@ -1,5 +1,8 @@
 #include "fixture.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 using namespace kelo;
 
 namespace {
@@ -123,4 +126,104 @@ TEST_F(Update, WritesOnlyUpdatableColumnsOfTheTable)
     EXPECT_NE(v.toLong(), 99);
     EXPECT_EQ(rowsWith(QStringLiteral("只写这个")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"员工信息\" WHERE \"员工姓名\" = '别处'")), 0);
+}
+
+namespace {
+
+const char* const kDepartmentView = R"j({"name":"t_bm","style":"grid",
+    "select":"SELECT \"id\", \"部门\" FROM \"部门信息\"",
+    "update":{"table":"部门信息","key":["id"],"columns":["id","部门"]},
+    "columns":[{"name":"id","dbname":"部门信息.id","type":"long"},
+               {"name":"部门","dbname":"部门信息.部门","type":"char(50)"}]})j";
+
+// Retrieves, appends one row named `name`, updates and commits, as a save does.
+::testing::AssertionResult saveOne(Transaction& trans, const QString& name)
+{
+    DataStore ds;
+    ds.setDefinition(test::makeView(kDepartmentView, QStringLiteral("t_bm")));
+    ds.settransobject(&trans);
+    if (ds.retrieve() < 0)
+        return ::testing::AssertionFailure() << "retrieve: " << ds.dberror().toStdString();
+    const long row = ds.insertrow(0);
+    ds.setitem(row, QStringLiteral("部门"), Value::string(name));
+    if (ds.update() != 1) {
+        const QString why = ds.dberror();
+        trans.rollback();
+        return ::testing::AssertionFailure() << "update: " << why.toStdString();
+    }
+    if (trans.commit() != 0)
+        return ::testing::AssertionFailure() << "commit: " << trans.sqlerrtext.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(Update, SavesAfterASecondCopyCommitted)
+{
+    Transaction second;
+    ASSERT_EQ(second.connectFile(home.file(QStringLiteral("kelo.db"))), 0) << second.sqlerrtext.toStdString();
+    // Our rows are on screen; the other copy saves; then we change a row and save.
+    ASSERT_TRUE(saveOne(second, QStringLiteral("别处")));
+    ds.setitem(1, QStringLiteral("备注"), Value::string(QStringLiteral("我们的")));
+    ASSERT_EQ(ds.update(), 1) << ds.dberror().toStdString();
+    ASSERT_EQ(trans.commit(), 0) << trans.sqlerrtext.toStdString();
+    // And the other way round, with the other copy's list read before our commit.
+    DataStore theirs;
+    theirs.setDefinition(test::makeView(test::kAttendanceView, QStringLiteral("t_kq")));
+    theirs.settransobject(&second);
+    ASSERT_GT(theirs.retrieve({ Value::fromLong(0) }), 0);
+    EXPECT_EQ(theirs.getitem(1, QStringLiteral("备注")), Value::string(QStringLiteral("我们的")));
+    ASSERT_TRUE(saveOne(trans, QStringLiteral("这里")));
+    theirs.setitem(2, QStringLiteral("备注"), Value::string(QStringLiteral("他们的")));
+    ASSERT_EQ(theirs.update(), 1) << theirs.dberror().toStdString();
+    ASSERT_EQ(second.commit(), 0);
+    EXPECT_EQ(rowsWith(QStringLiteral("他们的")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"部门信息\" WHERE \"部门\" IN ('别处', '这里')")), 2);
+}
+
+// Run by TwoCopiesSaving below as a separate process; skipped in a normal run.
+TEST(TwoCopiesChild, SavesItsRows)
+{
+    const QString db = qEnvironmentVariable("KELO_COPY_DB");
+    if (db.isEmpty())
+        GTEST_SKIP() << "started by TwoCopiesSaving only";
+    const QString name = qEnvironmentVariable("KELO_COPY_NAME");
+    const int saves = qEnvironmentVariableIntValue("KELO_COPY_SAVES");
+    Transaction trans;
+    ASSERT_EQ(trans.connectFile(db), 0) << trans.sqlerrtext.toStdString();
+    for (int i = 0; i < saves; ++i)
+        ASSERT_TRUE(saveOne(trans, name + QString::number(i))) << "save " << i;
+}
+
+TEST_F(Update, TwoCopiesSavingAtOnceLoseNothing)
+{
+    constexpr int kSaves = 60;
+    QList<QProcess*> copies;
+    for (const char* name : { "甲", "乙" }) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELO_COPY_DB"), home.file(QStringLiteral("kelo.db")));
+        env.insert(QStringLiteral("KELO_COPY_NAME"), QString::fromUtf8(name));
+        env.insert(QStringLiteral("KELO_COPY_SAVES"), QString::number(kSaves));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        copies.append(p);
+    }
+    for (QProcess* p : copies)
+        p->start(
+            QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=TwoCopiesChild.SavesItsRows") });
+    for (QProcess* p : copies) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QByteArray out = p->readAll();
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    }
+    qDeleteAll(copies);
+    for (const char* name : { "甲", "乙" })
+        for (int i = 0; i < kSaves; ++i)
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"部门信息\" WHERE \"部门\" = '%1%2'")
+                                .arg(QString::fromUtf8(name))
+                                .arg(i)),
+                1)
+                << name << i;
 }

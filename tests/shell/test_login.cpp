@@ -26,7 +26,7 @@ struct LoginCase {
     std::optional<QString> typed; // none: the field is never filled
     Accept accept;
     const char16_t* notice; // null: the login succeeds
-    bool deleteUserFirst = false;
+    bool deleteUserFirst = false; // by a second connection, once the list is shown
 };
 
 void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
@@ -162,10 +162,13 @@ TEST_P(LoginTest, Login)
     if (c.user)
         w_login->dw_1->setitem(1, QStringLiteral("name"), Value::fromLong(userId(QString::fromUtf16(c.user))));
     if (c.deleteUserFirst) {
-        ASSERT_EQ(sqlca->execute(QStringLiteral("DELETE FROM \"用户\" WHERE \"用户名\" = ?1"),
+        // Another running copy deletes the user after our list was read.
+        Transaction other;
+        ASSERT_EQ(other.connectFile(home.file(QStringLiteral("kelo.db"))), 0) << other.sqlerrtext.toStdString();
+        ASSERT_EQ(other.execute(QStringLiteral("DELETE FROM \"用户\" WHERE \"用户名\" = ?1"),
                       { Value::string(QString::fromUtf16(c.user)) }),
             0);
-        ASSERT_EQ(sqlca->commit(), 0);
+        ASSERT_EQ(other.commit(), 0);
     }
     if (c.typed)
         typePassword(*c.typed);

@@ -109,7 +109,7 @@ TEST_F(MenuTest, SheetItemsOpenOneWindowPerClass)
 
 TEST_F(MenuTest, RestartWritesTheDataSourceAgainAndShowsTheLogin)
 {
-    const QString key = QString::fromUtf16(kOdbcKeloKey);
+    const QString key = kelo::dataSourceKey(QStringLiteral("kelo"));
     bool frameWasOpen = false, loginBack = false, frameGone = false, connected = false;
     QString pwdAfter;
     QTimer::singleShot(0, [&] {

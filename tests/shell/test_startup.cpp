@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "db/transaction.h"
+#include "shell/schema.h"
 #include "shell/w_login.h"
 #include "sys/registry.h"
 #include "sys/settings.h"
@@ -12,8 +13,8 @@
 namespace kelo::test {
 namespace {
 
-const QString kSources = QString::fromUtf16(kOdbcSourcesKey);
-const QString kKelo = QString::fromUtf16(kOdbcKeloKey);
+const QString kSources = kelo::dataSourceKey(QStringLiteral("ODBC Data Sources"));
+const QString kKelo = kelo::dataSourceKey(QStringLiteral("kelo"));
 
 class StartupTest : public ShellTest {
 protected:
@@ -119,7 +120,7 @@ TEST_P(FailedConnectTest, ShowsTheNoticeAndEndsWithFailure)
     const ScriptedDialogs::MessageCall& call = scripted->messages.first();
     EXPECT_EQ(call.title, QStringLiteral("提示"));
     Transaction probe;
-    probe.connectFile(path);
+    probe.connectFile(path, requiredTables());
     ASSERT_FALSE(probe.sqlerrtext.isEmpty());
     EXPECT_EQ(call.text, QStringLiteral("数据库不存在或连接失败") + probe.sqlerrtext);
     EXPECT_TRUE(Application::instance().windows().isEmpty());

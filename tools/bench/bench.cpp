@@ -156,6 +156,18 @@ kelo::Transaction& transaction(int rows)
     return *t;
 }
 
+// The baselines' own connection to the same database: plain SQLite, nothing of ours.
+sqlite3* rawConnection(int rows)
+{
+    static std::map<int, sqlite3*> open;
+    sqlite3*& db = open[rows];
+    if (!db && sqlite3_open_v2(database(rows).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "kelo-bench: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    return db;
+}
+
 std::size_t heapInUse() { return mallinfo2().uordblks; }
 
 // ---------------------------------------------------------------- baselines
@@ -246,10 +258,10 @@ void Kelo_RetrieveAttendance(benchmark::State& state)
 
 void Raw_RetrieveAttendance(benchmark::State& state)
 {
-    auto& t = transaction(rowsOf(state));
+    sqlite3* db = rawConnection(rowsOf(state));
     for (auto _ : state) {
         QHash<int, QString> names;
-        auto rows = rawAttendance(t.handle(), &names);
+        auto rows = rawAttendance(db, &names);
         benchmark::DoNotOptimize(names.value(rows.back().employee));
         state.counters["rows"] = double(rows.size());
     }
@@ -269,9 +281,9 @@ void Kelo_RetrieveWages(benchmark::State& state)
 
 void Raw_RetrieveWages(benchmark::State& state)
 {
-    auto& t = transaction(rowsOf(state));
+    sqlite3* db = rawConnection(rowsOf(state));
     for (auto _ : state)
-        state.counters["rows"] = double(rawWages(t.handle()).size());
+        state.counters["rows"] = double(rawWages(db).size());
 }
 
 void Kelo_FilterMonth(benchmark::State& state)
@@ -295,8 +307,7 @@ void Kelo_FilterMonth(benchmark::State& state)
 
 void Raw_FilterMonth(benchmark::State& state)
 {
-    auto& t = transaction(rowsOf(state));
-    const auto rows = rawWages(t.handle());
+    const auto rows = rawWages(rawConnection(rowsOf(state)));
     const QString year = QStringLiteral("2011"), month = QStringLiteral("1");
     for (auto _ : state) {
         std::vector<const WageRow*> kept;
@@ -331,8 +342,7 @@ void Kelo_RankingSort(benchmark::State& state)
 
 void Raw_RankingSort(benchmark::State& state)
 {
-    auto& t = transaction(rowsOf(state));
-    const auto fetched = rawWages(t.handle());
+    const auto fetched = rawWages(rawConnection(rowsOf(state)));
     for (auto _ : state) {
         state.PauseTiming();
         auto rows = fetched;
@@ -379,15 +389,15 @@ void Kelo_UpdateMonth(benchmark::State& state)
 
 void Raw_UpdateMonth(benchmark::State& state)
 {
-    auto& t = transaction(rowsOf(state));
+    sqlite3* db = rawConnection(rowsOf(state));
     for (auto _ : state) {
         state.PauseTiming();
-        auto rows = rawWages(t.handle());
+        auto rows = rawWages(db);
         std::erase_if(rows, [](const WageRow& r) { return r.year != 2011 || r.month != 1; });
         state.ResumeTiming();
-        t.begin();
+        exec(db, "BEGIN IMMEDIATE");
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(t.handle(), "UPDATE \"考勤信息\" SET \"工资\" = ?1 WHERE \"id\" = ?2", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "UPDATE \"考勤信息\" SET \"工资\" = ?1 WHERE \"id\" = ?2", -1, &st, nullptr);
         for (const auto& r : rows) {
             const double net = r.service * 10 + r.positionWage * r.days / 30;
             const QByteArray money = QByteArray::number(std::round(net * 100) / 100, 'f', 2);
@@ -398,7 +408,7 @@ void Raw_UpdateMonth(benchmark::State& state)
         }
         sqlite3_finalize(st);
         state.PauseTiming();
-        t.rollback();
+        exec(db, "ROLLBACK");
         state.counters["rows"] = double(rows.size());
         state.ResumeTiming();
     }
@@ -421,10 +431,10 @@ void Kelo_MemoryPerRow(benchmark::State& state)
 
 void Raw_MemoryPerRow(benchmark::State& state)
 {
-    auto& t = transaction(rowsOf(state));
+    sqlite3* db = rawConnection(rowsOf(state));
     for (auto _ : state) {
         const std::size_t before = heapInUse();
-        auto rows = rawAttendance(t.handle(), nullptr);
+        auto rows = rawAttendance(db, nullptr);
         state.counters["bytes_per_row"] = double(heapInUse() - before) / double(std::max<std::size_t>(1, rows.size()));
     }
 }
