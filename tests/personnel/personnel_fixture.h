@@ -13,7 +13,6 @@
 #include "ui/datawindow.h"
 
 #include <QStringList>
-#include <sqlite3.h>
 
 namespace kelo::test {
 
@@ -79,7 +78,8 @@ protected:
                           {}),
                 0);
         ASSERT_EQ(sqlca->commit(), 0);
-        ASSERT_EQ(sqlite3_exec(sqlca->handle(), "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlca->execute(QStringLiteral("PRAGMA foreign_keys=ON"), {}), 0);
+        ASSERT_FALSE(sqlca->inUnitOfWork()); // the pragma does nothing inside one
     }
 
     static void allowCommits()
