@@ -119,19 +119,26 @@ bool of_getdata(DataStore& befilter, DataStore& collabel, DataStore& coldata, co
             text(collabel, found, QStringLiteral("col_dddwdatacol")));
     QHash<QString, QString> translated; // code-table texts already looked up
 
+    // The item read as text, as a date or as a number, as the column's type says.
+    const int column = befilter.columnIndex(colname);
+    const auto item = [&](long r) -> Value {
+        if (kind == QLatin1String("char"))
+            return befilter.getitemstring(r, colname);
+        if (kind == QLatin1String("date"))
+            return befilter.getitemdate(r, colname);
+        Value v = befilter.getitem(r, column);
+        if (v.type() == ValueType::Long || v.type() == ValueType::Decimal)
+            return v; // a number already: read in place
+        return befilter.getitemdecimal(r, colname);
+    };
+
     coldata.reset();
     QSet<QString> seen;
     for (long r = 1; r <= befilter.rowcount(); ++r) {
-        Value item;
-        if (kind == QLatin1String("char"))
-            item = befilter.getitemstring(r, colname);
-        else if (kind == QLatin1String("date"))
-            item = befilter.getitemdate(r, colname);
-        else
-            item = befilter.getitemdecimal(r, colname);
-        if (item.isNull())
+        const Value v = item(r);
+        if (v.isNull())
             continue;
-        const QString valueText = format.isEmpty() ? item.toString() : formatValue(item, format);
+        const QString valueText = format.isEmpty() ? v.toString() : formatValue(v, format);
         std::optional<QString> display = valueText;
         if (ddlb) {
             auto it = translated.constFind(valueText);

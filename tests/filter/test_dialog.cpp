@@ -380,3 +380,34 @@ TEST_F(FilterTest, TwoHundredConditions)
 
 } // namespace
 } // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// Every row's value drop-down shows the list of the current row's column.
+TEST_F(FilterTest, MovingToAnotherRowOffersThatRowsValues)
+{
+    const auto values = [](class w_filter* f) {
+        QStringList texts;
+        for (long r = 1; r <= f->idw_coldata->rowcount(); ++r)
+            texts << f->idw_coldata->getitemstring(r, QStringLiteral("col_data")).toString();
+        return texts;
+    };
+    runDialog([&](class w_filter* f) {
+        ASSERT_TRUE(enter(f, 1, { "员工姓名", "等于", "张三", "或" }));
+        ASSERT_TRUE(enter(f, 2, { "部门", "等于", "技术部", "或" }));
+        EXPECT_EQ(f->dw_filter->getrow(), 3);
+        EXPECT_TRUE(values(f).isEmpty()); // the new row has no column yet
+        f->dw_filter->setrow(1);
+        EXPECT_EQ(values(f), (QStringList { "张三", "李四", "O'Neil", "王五" }));
+        f->dw_filter->setrow(2);
+        EXPECT_EQ(values(f), (QStringList { "办公室", "财务部", "技术部" }));
+        ASSERT_TRUE(choose(f, 2, kColdata, QStringLiteral("财务部")));
+        EXPECT_EQ(item(f, 2, kColfilterdata), QStringLiteral("2"));
+        f->cb_ok->click();
+    });
+    EXPECT_EQ(filterOf(*dw), QStringLiteral("(员工姓名    = '张三')  Or (部门    = 2)"));
+}
+
+} // namespace
+} // namespace kelo::test

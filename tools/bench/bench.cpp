@@ -4,6 +4,7 @@
 // printed beside its baseline as a ratio.
 #include "db/transaction.h"
 #include "dw/datastore.h"
+#include "filter/filter_catalogue.h"
 #include "setup.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <algorithm>
@@ -414,6 +416,44 @@ void Raw_UpdateMonth(benchmark::State& state)
     }
 }
 
+// The filter dialog's value list of the attendance list's employee column: every row's
+// stored id shown through the drop-down, each name once in order of first occurrence.
+void Kelo_FilterValueList(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    kelo::DataStore ds, catalogue, values;
+    ds.setdataobject(QStringLiteral("dw_kqgl"));
+    ds.settransobject(&t);
+    ds.retrieve();
+    t.rollback();
+    catalogue.setdataobject(QStringLiteral("dddw_filterlabelcol"));
+    values.setdataobject(QStringLiteral("dddw_filtercoldata"));
+    kelo::of_getcol(ds, catalogue);
+    for (auto _ : state) {
+        kelo::of_getdata(ds, catalogue, values, QStringLiteral("员工号"));
+        state.counters["values"] = double(values.rowcount());
+    }
+}
+
+void Raw_FilterValueList(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    QHash<int, QString> names;
+    const auto rows = rawAttendance(t.handle(), &names);
+    for (auto _ : state) {
+        QSet<QString> seen;
+        std::vector<std::pair<QString, QString>> list;
+        for (const auto& r : rows) {
+            const auto it = names.constFind(r.employee);
+            if (it == names.constEnd() || it->isEmpty() || seen.contains(*it))
+                continue;
+            seen.insert(*it);
+            list.emplace_back(*it, QString::number(r.employee));
+        }
+        state.counters["values"] = double(list.size());
+    }
+}
+
 // Heap bytes held per loaded attendance row, as a counter (the time is not the point).
 void Kelo_MemoryPerRow(benchmark::State& state)
 {
@@ -453,6 +493,7 @@ KELO_PAIR(RetrieveWages);
 KELO_PAIR(FilterMonth);
 KELO_PAIR(RankingSort);
 KELO_PAIR(UpdateMonth);
+KELO_PAIR(FilterValueList);
 BENCHMARK(Kelo_MemoryPerRow)->Apply(sizes)->Iterations(1);
 BENCHMARK(Raw_MemoryPerRow)->Apply(sizes)->Iterations(1);
 
@@ -494,6 +535,7 @@ public:
             { "FilterMonth", 5.0, false },
             { "RankingSort", 3.0, false },
             { "UpdateMonth", 1.5, false },
+            { "FilterValueList", 10.0, false },
             { "MemoryPerRow", 3.0, true },
         };
         std::printf("\n%-20s %10s %14s %14s %8s %7s\n", "work", "rows", "kelo", "raw", "ratio", "target");
