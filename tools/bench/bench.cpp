@@ -437,9 +437,8 @@ void Kelo_FilterValueList(benchmark::State& state)
 
 void Raw_FilterValueList(benchmark::State& state)
 {
-    auto& t = transaction(rowsOf(state));
     QHash<int, QString> names;
-    const auto rows = rawAttendance(t.handle(), &names);
+    const auto rows = rawAttendance(rawConnection(rowsOf(state)), &names);
     for (auto _ : state) {
         QSet<QString> seen;
         std::vector<std::pair<QString, QString>> list;
