@@ -2,6 +2,7 @@
 #include "filter_fixture.h"
 
 #include "filter/filter_text.h"
+#include "ui/units.h"
 
 namespace kelo::test {
 namespace {
@@ -88,6 +89,10 @@ TEST_F(FilterTest, WithoutAFilterOneEmptyRowAndCancelShowsEveryRow)
     QString operatorAtOpen;
     const QString result = runDialog([&](class w_filter* f) {
         EXPECT_EQ(f->title(), QStringLiteral("多条件组合查询"));
+        const Environment env = getenvironment();
+        // Centred, give or take the rounding of one pixel.
+        EXPECT_NEAR(f->x(), (units::fromPixelsX(env.screenwidth) - f->width()) / 2, 5);
+        EXPECT_NEAR(f->y(), (units::fromPixelsY(env.screenheight) - f->height()) / 2, 5);
         ASSERT_EQ(f->dw_filter->rowcount(), 1);
         operatorAtOpen = item(f, 1, kEq);
         EXPECT_TRUE(f->dw_filter->getitemstring(1, kColname).isNull());
