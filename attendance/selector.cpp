@@ -4,9 +4,9 @@
 
 namespace kelo {
 
-namespace {
-
 FontSpec songti9() { return FontSpec { QStringLiteral("宋体"), 9, 400 }; }
+
+namespace {
 
 StaticText* label(QWidget* parent, const QRect& place, const QString& text)
 {

@@ -11,6 +11,10 @@ namespace kelo {
 
 class DropDownListBox;
 class StaticText;
+struct FontSpec;
+
+// The face of the selector and of the controls around it: 宋体 9 point.
+FontSpec songti9();
 
 // Fills a year list with 2010 .. 2031 and selects 2011 (the list's constructor).
 void of_fillyears(DropDownListBox& ddlb);

@@ -6,12 +6,6 @@
 
 namespace kelo {
 
-namespace {
-
-FontSpec songti9() { return FontSpec { QStringLiteral("宋体"), 9, 400 }; }
-
-} // namespace
-
 CommandButton* wageButton(QWidget* parent, const QRect& place, const QString& text, int taborder)
 {
     auto* b = new CommandButton(parent);
