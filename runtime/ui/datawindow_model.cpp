@@ -137,7 +137,8 @@ QVariant DataWindowModel::headerData(int section, Qt::Orientation orientation, i
     const ShownColumn& c = columns_[section];
     switch (role) {
     case Qt::DisplayRole:
-        return c.heading;
+        // The band is one line high: a heading shows without the line breaks it begins with.
+        return plainHeading(c.heading);
     case Qt::SizeHintRole:
         return QSize(units::toPixelsX(c.widthUnits), 0);
     case Qt::TextAlignmentRole:
