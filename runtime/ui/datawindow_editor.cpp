@@ -1,5 +1,6 @@
 #include "datawindow_editor.h"
 
+#include "core/decimal.h"
 #include "core/gbk.h"
 #include "datawindow_model.h"
 
@@ -124,7 +125,7 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
             const QString current = text();
             refreshItems();
             loading_ = true;
-            const int i = combo_->findData(current);
+            const int i = itemOf(current);
             if (i >= 0)
                 combo_->setCurrentIndex(i);
             loading_ = false;
@@ -196,6 +197,22 @@ void FieldEditor::refreshItems()
     loading_ = was;
 }
 
+int FieldEditor::itemOf(const QString& value) const
+{
+    const int exact = combo_->findData(value);
+    if (exact >= 0 || !def_.type.isNumeric())
+        return exact;
+    const std::optional<Decimal> number = Decimal::parse(value);
+    if (!number)
+        return -1;
+    for (int i = 0; i < combo_->count(); ++i) {
+        const std::optional<Decimal> data = Decimal::parse(combo_->itemData(i).toString());
+        if (data && *data == *number)
+            return i;
+    }
+    return -1;
+}
+
 QString FieldEditor::itemText() const
 {
     if (row_ <= 0 || row_ > store_.rowcount())
@@ -224,7 +241,7 @@ void FieldEditor::showValue()
             edit_->setText(store_.displayText(row_, column_));
         edit_->setModified(false);
     } else if (combo_) {
-        const int i = value.isEmpty() ? -1 : combo_->findData(value);
+        const int i = value.isEmpty() ? -1 : itemOf(value);
         combo_->setCurrentIndex(i);
         if (i < 0 && combo_->isEditable())
             combo_->setEditText(value);

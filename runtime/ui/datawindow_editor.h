@@ -77,6 +77,9 @@ private:
     void refreshItems();
     void showValue();
     QString itemText() const;
+    // The list item whose data is `value`; for a number column also one whose data is the
+    // same number written otherwise ("04" for 4). -1 when none is.
+    int itemOf(const QString& value) const;
 
     DataStore& store_;
     int column_;

@@ -228,9 +228,12 @@ TEST_F(Records, EditorStoresTheMonthAsANumberAndLocksAfterTheSave)
         EXPECT_EQ(x.kind(), WindowKind::Response);
         ASSERT_EQ(x.dw_1->rowcount(), 1);
         EXPECT_EQ(x.dw_1->getitemnumber(1, QStringLiteral("id")).toLong(), id.toLong());
-        // A stored 4 shows as "04".
+        // A stored 4 shows as "04", in the form's list too.
         EXPECT_EQ(
             x.dw_1->store().displayText(1, x.dw_1->store().columnIndex(QStringLiteral("月"))), QStringLiteral("04"));
+        auto* month = qobject_cast<QComboBox*>(x.dw_1->editorWidget(QStringLiteral("月")));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->currentText(), QStringLiteral("04"));
         chooseItem(x.dw_1, QStringLiteral("年"), QStringLiteral("2014"));
         chooseItem(x.dw_1, QStringLiteral("月"), QStringLiteral("09"));
         scripted->answers = { 1 };

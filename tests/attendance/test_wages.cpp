@@ -266,6 +266,14 @@ TEST_F(Wages, WageTableByPositionWageReadOnly)
         EXPECT_EQ(dw->getitemstring(r, QStringLiteral("员工信息_员工姓名")).toString(), expected.at(r - 1)) << r;
     EXPECT_EQ(dw->store().displayText(2, dw->store().columnCount() + 1), QStringLiteral("2250.00"));
 
+    // Headings keep their leading line break; the one-line header band shows the word.
+    EXPECT_EQ(dw->describe(QStringLiteral("考勤信息_年_t.text")), QStringLiteral("\r\n年"));
+    QStringList headings;
+    for (int s = 0; s < dw->tableView()->model()->columnCount(); ++s)
+        headings << dw->tableView()->model()->headerData(s, Qt::Horizontal).toString();
+    EXPECT_EQ(headings,
+        QStringList({ "年", "月", "员工编号", "员工姓名", "工资卡号", "上班天数", "职务工资", " 工龄", "实发工资" }));
+
     // No cell takes the focus: neither a click nor the cursor opens an editor.
     w_gzb->show();
     QTableView* table = dw->tableView();
