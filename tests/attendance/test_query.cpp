@@ -138,3 +138,42 @@ TEST_F(Query, SwitchingSheetsAndBackKeepsTheQueriedRows)
 
 } // namespace
 } // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+template <class W> QRect placeOf(const W* w) { return QRect(w->x(), w->y(), w->width(), w->height()); }
+
+TEST_F(Query, ControlsStandWhereDesigned)
+{
+    EXPECT_NEAR(q->width(), 2789, 2);
+    EXPECT_NEAR(q->height(), 2012, 2);
+    const struct {
+        const char* name;
+        QRect actual, designed;
+    } cases[] = {
+        { "gb_1", placeOf(q->gb_1), QRect(14, 16, 2688, 192) },
+        { "st_1", placeOf(q->st_1), QRect(46, 100, 142, 68) },
+        { "st_2", placeOf(q->st_2), QRect(539, 96, 137, 68) },
+        { "cbx_1", placeOf(q->cbx_1), QRect(1143, 84, 78, 60) },
+        { "st_3", placeOf(q->st_3), QRect(1234, 92, 233, 68) },
+        { "sle_1", placeOf(q->sle_1), QRect(1463, 72, 421, 84) },
+        { "cb_3", placeOf(q->cb_3), QRect(1970, 76, 320, 92) },
+        { "cb_5", placeOf(q->cb_5), QRect(2286, 76, 320, 92) },
+        { "dw_1", q->dw_1->unitGeometry(), QRect(27, 264, 2706, 1648) },
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(c.actual.x(), c.designed.x(), 5) << c.name;
+        EXPECT_NEAR(c.actual.y(), c.designed.y(), 4) << c.name;
+        EXPECT_NEAR(c.actual.width(), c.designed.width(), 5) << c.name;
+        EXPECT_NEAR(c.actual.height(), c.designed.height(), 4) << c.name;
+    }
+    EXPECT_NEAR(q->ddlb_1->x(), 197, 5);
+    EXPECT_NEAR(q->ddlb_2->x(), 690, 5);
+    EXPECT_EQ(q->sle_1->taborder(), 30);
+    EXPECT_EQ(q->cb_3->taborder(), 20);
+    EXPECT_FALSE(q->gb_1->isEnabled());
+}
+
+} // namespace
+} // namespace kelo::test

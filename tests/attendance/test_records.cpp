@@ -175,6 +175,22 @@ TEST_F(Entry, OpensWithTheInitialValuesAndTheCursorOnTheEmployee)
     EXPECT_EQ(w_kqgl_add, e);
 }
 
+TEST_F(Entry, TabRunsDownToTheRemarkThenBackUpToYearAndMonth)
+{
+    e->show();
+    QStringList visited { dw->getcolumnname() };
+    for (int i = 0; i < 6; ++i) {
+        QWidget* editor = dw->editorWidget(dw->getcolumnname());
+        ASSERT_NE(editor, nullptr) << i;
+        QWidget* target = editor->focusProxy() ? editor->focusProxy() : editor;
+        if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->isEditable())
+            target = combo->lineEdit();
+        QTest::keyClick(target, Qt::Key_Tab);
+        visited << dw->getcolumnname();
+    }
+    EXPECT_EQ(visited, QStringList({ "员工号", "上班天数", "迟到", "请假", "备注", "年", "月" }));
+}
+
 TEST_F(Entry, RequiredItemsAreNamedInColumnOrder)
 {
     save();

@@ -5,6 +5,7 @@
 #include "attendance/w_gz_pm.h"
 #include "attendance/w_gzb.h"
 #include "dw/datastore.h"
+#include "ui/units.h"
 
 #include <QTableView>
 #include <QTest>
@@ -121,6 +122,38 @@ protected:
         w_gz_js->cb_3->triggerevent(QStringLiteral("clicked"));
     }
 };
+
+TEST_F(Wages, ButtonsAndGridStandWhereDesigned)
+{
+    const auto place = [](const QWidget* w) { return units::fromPixels(QRect(w->pos(), w->size()).topLeft()); };
+    choose(QStringLiteral("m_工资计算"));
+    choose(QStringLiteral("m_月工资排名"));
+    choose(QStringLiteral("m_工资表"));
+    const struct {
+        const char* name;
+        WageSheet* w;
+        QSize size;
+        int cb_2x;
+        QRect dw;
+    } cases[] = {
+        { "w_gz_js", w_gz_js, QSize(2400, 1792), 1879, QRect(18, 208, 2327, 1488) },
+        { "w_gz_pm", w_gz_pm, QSize(2400, 1792), 1536, QRect(18, 208, 2327, 1488) },
+        { "w_gzb", w_gzb, QSize(2930, 1936), 1879, QRect(18, 208, 2848, 1616) },
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.w, nullptr) << c.name;
+        EXPECT_NEAR(c.w->width(), c.size.width(), 2) << c.name;
+        EXPECT_NEAR(c.w->height(), c.size.height(), 2) << c.name;
+        EXPECT_NEAR(place(c.w->cb_1).x(), 1189, 5) << c.name;
+        EXPECT_NEAR(place(c.w->cb_2).x(), c.cb_2x, 5) << c.name;
+        EXPECT_NEAR(place(c.w->cb_3).x(), 1536, 5) << c.name;
+        EXPECT_EQ(c.w->cb_2->text(), QStringLiteral("退出")) << c.name;
+        EXPECT_EQ(c.w->dw_1->unitGeometry(), c.dw) << c.name;
+        EXPECT_FALSE(c.w->gb_1->isEnabled()) << c.name;
+    }
+    EXPECT_EQ(w_gz_js->cb_3->text(), QStringLiteral("保存结果"));
+    EXPECT_TRUE(w_gz_js->cb_3->isVisible());
+}
 
 TEST_F(Wages, CalculateShowsTheChosenMonth)
 {
