@@ -235,7 +235,9 @@ void FieldEditor::showValue()
     if (edit_) {
         const bool mask = editing_ && def_.edit.password;
         edit_->setEchoMode(mask ? QLineEdit::Password : QLineEdit::Normal);
-        if (editing_ || row_ <= 0 || row_ > store_.rowcount())
+        if (mask)
+            edit_->clear(); // a password is typed whole: the stored one is never edited text
+        else if (editing_ || row_ <= 0 || row_ > store_.rowcount())
             edit_->setText(value);
         else
             edit_->setText(store_.displayText(row_, column_));

@@ -62,7 +62,8 @@ public:
     long row() const { return row_; }
     // The text being edited, in the item's data form.
     QString text() const;
-    // Editing shows the raw text (asterisks for a password); otherwise the display text.
+    // Editing shows the raw text, but a password edit starts empty so that what is typed
+    // is the whole new value; otherwise the display text.
     void setEditing(bool editing);
     bool editing() const { return editing_; }
     void setReadOnly(bool readOnly);

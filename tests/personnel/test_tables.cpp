@@ -135,16 +135,24 @@ protected:
         dw = w_yhwh->dw_1;
     }
 
-    // Types `text` into the password field of `row` the way the user does.
-    void typePassword(long row, const QString& text)
+    // Puts the cursor into the password field of `row`; its edit.
+    QLineEdit* passwordEdit(long row)
     {
         dw->setrow(row);
         dw->setcolumn(QStringLiteral("密码"));
         auto* edit = qobject_cast<QLineEdit*>(dw->editorWidget(QStringLiteral("密码")));
         if (!edit)
             edit = dw->editorWidget(QStringLiteral("密码"))->findChild<QLineEdit*>();
+        EXPECT_NE(edit, nullptr);
+        EXPECT_TRUE(edit && edit->echoMode() == QLineEdit::Password);
+        return edit;
+    }
+
+    // Types `text` into the password field of `row` the way the user does.
+    void typePassword(long row, const QString& text)
+    {
+        QLineEdit* edit = passwordEdit(row);
         ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
@@ -228,6 +236,33 @@ TEST_F(Users, ARowWhosePasswordWasNotRetypedKeepsItsStoredHash)
     save();
     EXPECT_EQ(stored(QStringLiteral("admin")).toString(), before.toString());
     EXPECT_TRUE(relogin(QStringLiteral("admin"), QStringLiteral("secret")));
+}
+
+TEST_F(Users, TypingIntoAPasswordFieldSetsExactlyTheTypedPassword)
+{
+    const Value before = stored(QStringLiteral("admin"));
+    QTest::mouseClick(w_yhwh->cb_3, Qt::LeftButton);
+    const long admin = dw->find(QStringLiteral("用户名 = 'admin'"), 1, dw->rowcount());
+    ASSERT_GT(admin, 0);
+    // The stored hash is no editable text: typing at the end gives the typed text alone.
+    QLineEdit* edit = passwordEdit(admin);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->text().isEmpty());
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("first"));
+    // Coming back to the field after the typed one was taken in starts afresh too.
+    dw->setcolumn(QStringLiteral("用户名"));
+    edit = passwordEdit(admin);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->text().isEmpty());
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("new-secret"));
+    save();
+
+    const Value after = stored(QStringLiteral("admin"));
+    EXPECT_TRUE(password::matches(QStringLiteral("new-secret"), after.toString()));
+    EXPECT_FALSE(password::matches(before.toString(), after.toString()));
+    EXPECT_TRUE(relogin(QStringLiteral("admin"), QStringLiteral("new-secret")));
 }
 
 TEST_F(Users, ABlankPasswordIsStoredBlankAndNoLoginMatchesIt)

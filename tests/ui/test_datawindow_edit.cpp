@@ -192,16 +192,23 @@ TEST_F(DataWindowTest, PasswordIsMaskedWhileEditingAndShownAsItsFormatOtherwise)
     dw->setfocus();
     dw->setcolumn(QStringLiteral("pwd"));
     EXPECT_EQ(pwd->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(pwd->text(), QStringLiteral("abc"));
+    // The stored password is not offered for editing: what is typed is the whole new one.
+    EXPECT_EQ(pwd->text(), QString());
     QTest::keyClick(pwd, Qt::Key_End);
     typeText(pwd, QStringLiteral("de"));
-    EXPECT_EQ(pwd->displayText(), QStringLiteral("*****"));
+    EXPECT_EQ(pwd->displayText(), QStringLiteral("**"));
 
     // Leaving the field accepts it and shows the display format again.
     dw->setcolumn(QStringLiteral("name"));
-    EXPECT_EQ(dw->getitemstring(1, QStringLiteral("pwd")).toString(), QStringLiteral("abcde"));
+    EXPECT_EQ(dw->getitemstring(1, QStringLiteral("pwd")).toString(), QStringLiteral("de"));
     EXPECT_EQ(pwd->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(pwd->text(), QStringLiteral("*********"));
+
+    // Passing through the field without typing keeps the stored one.
+    dw->setcolumn(QStringLiteral("pwd"));
+    EXPECT_EQ(pwd->text(), QString());
+    dw->setcolumn(QStringLiteral("name"));
+    EXPECT_EQ(dw->getitemstring(1, QStringLiteral("pwd")).toString(), QStringLiteral("de"));
 }
 
 TEST_F(DataWindowTest, EnterOrTabInThePasswordRaisesItemChanged)
