@@ -226,12 +226,16 @@ TEST_F(Wages, FailedSaveRollsBackAndTheRetryWritesTheCopiedValues)
     EXPECT_EQ(takeMessages().last(), QStringLiteral("保存失败"));
     allowCommits();
     EXPECT_EQ(storedWages(), 0);
-    // The copied values wait in the grid; a retry writes them without asking the rule again.
+    // The copied values wait in the grid, marked changed, for the retry.
     EXPECT_FALSE(w_gz_js->dw_1->getitemdecimal(1, QStringLiteral("工资")).isNull());
-    w_gz_js->dw_1->setitem(1, QStringLiteral("工龄"), Value::fromLong(1000));
-    ASSERT_EQ(w_gz_js->dw_1->update(), 1);
-    ASSERT_EQ(sqlca->commit(), 0);
+    EXPECT_EQ(w_gz_js->dw_1->store().getitemstatus(1, 0), ItemStatus::DataModified);
+    save(1);
+    EXPECT_EQ(takeMessages().last(), QStringLiteral("保存成功"));
     EXPECT_EQ(storedWages(), rows);
+    for (long r = 1; r <= rows; ++r)
+        EXPECT_EQ(storedWage(w_gz_js->dw_1->getitemnumber(r, QStringLiteral("id")).toLong()).toString(),
+            w_gz_js->dw_1->getitemdecimal(r, QStringLiteral("工资")).toString())
+            << r;
 }
 
 TEST_F(Wages, RankingOrdersTheMonthByNetPayNullsLast)
@@ -274,7 +278,20 @@ TEST_F(Wages, RankingOrdersTheMonthByNetPayNullsLast)
             EXPECT_LE(v, dw->store().computed(r - 1, QStringLiteral("sfgz")).toReal()) << r;
         }
     }
-    // The ranking writes nothing.
+    // The wage table shows the same net pay for the employee's record of that month.
+    QHash<long, double> payOfEmployee;
+    for (long r = 1; r <= w_gz_js->dw_1->rowcount(); ++r)
+        payOfEmployee.insert(w_gz_js->dw_1->getitemnumber(r, QStringLiteral("员工号")).toLong(),
+            w_gz_js->dw_1->store().computed(r, QStringLiteral("sfgz")).toReal());
+    choose(QStringLiteral("m_工资表"));
+    pick(w_gzb->ddlb_1, w_gzb->ddlb_2, 2012, 2);
+    w_gzb->cb_1->triggerevent(QStringLiteral("clicked"));
+    ASSERT_EQ(w_gzb->dw_1->rowcount(), payOfEmployee.size());
+    for (long r = 1; r <= w_gzb->dw_1->rowcount(); ++r)
+        EXPECT_EQ(w_gzb->dw_1->store().computed(r, QStringLiteral("compute_1")).toReal(),
+            payOfEmployee.value(w_gzb->dw_1->getitemnumber(r, QStringLiteral("员工信息_id")).toLong()))
+            << r;
+    // The ranking and the wage table write nothing.
     EXPECT_EQ(storedWages(), 0);
 }
 
