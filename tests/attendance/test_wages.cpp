@@ -254,6 +254,13 @@ TEST_F(Wages, RankingOrdersTheMonthByNetPayNullsLast)
     w_gz_pm->cb_1->triggerevent(QStringLiteral("clicked"));
     DataWindow* dw = w_gz_pm->dw_1;
     ASSERT_EQ(dw->rowcount(), 5);
+    // A line reads: name, days, year, month, position wage, years, net pay, then the three added columns.
+    QStringList headings;
+    for (int c = 0; c < dw->tableView()->model()->columnCount(); ++c)
+        headings << dw->tableView()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headings,
+        QStringList({ "员工号", "上班天数", "年", "月", "职务工资", "工龄", "实发工资", "员工信息 所属职务",
+            "员工信息 员工编号", "员工信息 工资卡号" }));
     QStringList names;
     for (long r = 1; r <= dw->rowcount(); ++r)
         names << dw->store().lookupdisplay(r, dw->store().columnIndex(QStringLiteral("员工号")));
