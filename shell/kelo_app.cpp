@@ -11,7 +11,10 @@
 #include "ui/message.h"
 #include "ui/window.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace kelo {
 
@@ -26,9 +29,38 @@ KeloApp* g_application = nullptr;
 
 KeloApp* application() { return g_application; }
 
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : { 16, 24, 32, 48, 64 }) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        // A blue tile with a white K, drawn with strokes so that no font is needed.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(58, 110, 165));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+        QPen pen(Qt::white, 2.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        p.setPen(pen);
+        p.drawLine(QPointF(5, 3.5), QPointF(5, 12.5));
+        QPainterPath arms;
+        arms.moveTo(11.5, 3.5);
+        arms.lineTo(6, 8);
+        arms.lineTo(11.5, 12.5);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(arms);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 void KeloApp::create()
 {
     appname = QStringLiteral("kelo");
+    QApplication::setWindowIcon(applicationIcon());
     Application::instance().setAppName(appname);
     message_ = new Message;
     Application::instance().setMessage(message_);
@@ -62,7 +94,10 @@ void KeloApp::open()
     const QString ls_driver = home + separator + QStringLiteral("dbodbc8.dll");
 
     // Every value is written at every start; a failed write only shows in the connect.
+    // The store stays held until the connect has read it back, so a second copy starting
+    // at the same moment from another folder cannot slip its own values in between.
     RegistryStore registry;
+    const RegistryStore::Hold hold(registry);
     const QString sources = dataSourceKey(QStringLiteral("ODBC Data Sources"));
     const QString source = dataSourceKey(QStringLiteral("kelo"));
     registry.registrySet(sources, QStringLiteral("kelo"), QStringLiteral("Adaptive Server Anywhere 8.0"));
@@ -90,7 +125,13 @@ void KeloApp::open()
 int KeloApp::run()
 {
     g_application = this;
-    const int code = Application::instance().start([this] { create(); }, [this] { open(); }, [this] { destroy(); });
+    // A restart closes every window first, then the connection, then runs open again.
+    const auto startUp = [this] {
+        if (sqlca)
+            sqlca->disconnect();
+        open();
+    };
+    const int code = Application::instance().start([this] { create(); }, startUp, [this] { destroy(); });
     g_application = nullptr;
     return code;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The application object `kelo`: owns the global objects every window uses and runs
 // the start-up (data source registration, connection, login window).
+#include <QIcon>
 #include <QString>
 
 namespace kelo {
@@ -38,5 +39,8 @@ private:
 
 // The one application object of the running program (null outside run()).
 KeloApp* application();
+
+// The program's icon, drawn here (16 to 64 pixels); every window shows it.
+QIcon applicationIcon();
 
 } // namespace kelo

@@ -106,8 +106,7 @@ QAction* m_main::item(const QString& name) const
 void m_main::clicked(const QString& name)
 {
     if (name == QStringLiteral("m_重新登陆")) {
-        if (sqlca)
-            sqlca->disconnect();
+        // Closes every window, then the connection, then starts up again.
         Application::instance().restart();
         return;
     }

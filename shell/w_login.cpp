@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace kelo {
 
@@ -75,6 +76,7 @@ w_login::w_login()
 
     cb_2 = button(this, QRect(827, 584, 242, 92), QStringLiteral("退出"), 40, [this] { cb_2_clicked(); });
     cb_1 = button(this, QRect(338, 584, 229, 92), QStringLiteral("登陆"), 30, [this] { cb_1_clicked(); });
+    cb_1->installEventFilter(this);
 
     gb_1 = new GroupBox(this);
     gb_1->place(96, 240, 1216, 496);
@@ -95,17 +97,33 @@ int w_login::dw_1_itemchanged(long row, const QString& column, const QString& da
     Q_UNUSED(row);
     Q_UNUSED(data);
     if (column == QStringLiteral("pwd") && !is_ok) {
-        // A mouse press on 登陆 moved the focus here: that press runs the login itself.
+        // A mouse press on 登陆 moved the focus here: the login runs once, when that press
+        // ends, as the button's click or, released elsewhere, by itself (eventFilter).
         const bool pressingLogin
             = QApplication::focusWidget() == cb_1 && (QGuiApplication::mouseButtons() & Qt::LeftButton);
-        if (!pressingLogin)
+        if (pressingLogin)
+            loginWhenReleased_ = true;
+        else
             cb_1->triggerevent(QStringLiteral("clicked"));
     }
     return 0;
 }
 
+bool w_login::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cb_1 && event->type() == QEvent::MouseButtonRelease && loginWhenReleased_) {
+        // Whether this release clicks the button is known only after the button has seen it.
+        QTimer::singleShot(0, this, [this] {
+            if (loginWhenReleased_)
+                cb_1->triggerevent(QStringLiteral("clicked"));
+        });
+    }
+    return Window::eventFilter(watched, event);
+}
+
 void w_login::cb_1_clicked()
 {
+    loginWhenReleased_ = false;
     if (!isOpen())
         return;
     is_ok = true;

@@ -26,10 +26,16 @@ public:
 
     void onOpen() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int dw_1_itemchanged(long row, const QString& column, const QString& data);
     void cb_1_clicked();
     void cb_2_clicked();
+
+    // The password was accepted by a press on 登陆 that has not ended yet.
+    bool loginWhenReleased_ = false;
 };
 
 extern class w_login* w_login;

@@ -76,13 +76,15 @@ long Transaction::connect(const RegistryStore& registry, const QStringList& requ
         return fail(QStringLiteral("Invalid connection parameters: no data source name given"));
     }
     const std::optional<QString> file = registry.registryGet(dataSourceKey(dsn), QStringLiteral("DatabaseFile"));
+    // The texts name neither the data source nor a folder: they reach the user's notice.
     if (!file) {
         disconnect();
-        return fail(QStringLiteral("Data source name not found: ") + dsn);
+        const QString why = registry.problem();
+        return fail(why.isEmpty() ? QStringLiteral("Data source name not found") : why);
     }
     if (file->isEmpty()) {
         disconnect();
-        return fail(QStringLiteral("Data source names no database file: ") + dsn);
+        return fail(QStringLiteral("The data source names no database file"));
     }
     return connectFile(*file, requiredTables);
 }
@@ -134,7 +136,7 @@ long Transaction::connectFile(const QString& path, const QStringList& requiredTa
     if (rc != SQLITE_OK) {
         const QString why = db ? errorText(db) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
-        return fail(why + QStringLiteral(": ") + path);
+        return fail(why);
     }
     if (sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close_v2(db);
@@ -155,7 +157,7 @@ long Transaction::connectFile(const QString& path, const QStringList& requiredTa
         const QString why = errorText(db);
         sqlite3_finalize(st);
         sqlite3_close_v2(db);
-        return fail(why + QStringLiteral(": ") + path);
+        return fail(why);
     }
     sqlite3_finalize(st);
     for (const QString& wanted : requiredTables) {

@@ -7,7 +7,12 @@
 
 int main(int argc, char** argv)
 {
-    QApplication qapp(argc, argv);
+    // The program reads no command line, and neither does Qt: it sees the program name
+    // alone, so its own options (-platform, -style, -reverse ...) change nothing.
+    static char fallbackName[] = "kelo";
+    int qtArgc = 1;
+    char* qtArgv[] = { argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr };
+    QApplication qapp(qtArgc, qtArgv);
     // Registration is explicit: static initialisers in static libraries are dropped by the linker.
     kelo::registerPersonnelWindows();
     kelo::registerAttendanceWindows();

@@ -80,11 +80,11 @@ TEST_F(TransactionTest, ConnectFailuresGiveATextAndCreateNothing)
         { "ConnectString='DSN=kelo'", missing, "unable to open database file" },
         { "ConnectString='DSN=kelo'", notDb, "file is not a database" },
         { "ConnectString='DSN=kelo'", partial, "考勤信息" },
-        { "ConnectString='DSN=other'", missing, "other" },
+        { "ConnectString='DSN=other'", missing, "data source name not found" },
         { "ConnectString='UID=dba'", missing, "data source" },
         { "DSN=kelo", missing, "data source" },
         { "", missing, "data source" },
-        { "ConnectString='DSN=kelo'", std::nullopt, "kelo" },
+        { "ConnectString='DSN=kelo'", std::nullopt, "data source name not found" },
     };
     for (const auto& c : cases) {
         kelo::test::TempHome other; // a registry of its own per case
@@ -100,6 +100,8 @@ TEST_F(TransactionTest, ConnectFailuresGiveATextAndCreateNothing)
         EXPECT_FALSE(t.connected());
         EXPECT_TRUE(t.sqlerrtext.contains(QString::fromUtf8(c.textPart), Qt::CaseInsensitive))
             << qPrintable(c.dbparm) << " -> " << qPrintable(t.sqlerrtext);
+        // The text reaches the user's notice: it names no folder.
+        EXPECT_FALSE(t.sqlerrtext.contains(home.path())) << qPrintable(t.sqlerrtext);
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_FALSE(QFileInfo::exists(home.file("absent")));

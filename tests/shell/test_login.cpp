@@ -18,7 +18,8 @@ namespace {
 
 // How the login starts: a click on 登陆 (with or without typing first), Enter or Tab in
 // the password, or the button's event raised while the typed password is still pending.
-enum class Accept { Button, Enter, Tab, TypedThenButton, Trigger };
+// PressReleaseOutside: the mouse goes down on 登陆 and comes up outside it.
+enum class Accept { Button, Enter, Tab, TypedThenButton, Trigger, PressReleaseOutside };
 
 struct LoginCase {
     const char* name;
@@ -122,6 +123,25 @@ TEST_F(LoginTest, OpensWithOneEmptyRowAndTheUserList)
     EXPECT_EQ(w_login->dw_1->getcolumnname(), QStringLiteral("name"));
 }
 
+TEST_F(LoginTest, ShowsTheProgramsOwnIcon)
+{
+    const QIcon shown = w_login->windowIcon();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.cacheKey(), QApplication::windowIcon().cacheKey());
+    const QImage small = shown.pixmap(16, 16).toImage();
+    ASSERT_EQ(small.size(), QSize(16, 16));
+    // Drawn, not blank: the tile's blue and the letter's white are both there.
+    bool blue = false, white = false;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const QColor c = small.pixelColor(x, y);
+            blue = blue || (c.blue() > 140 && c.red() < 90 && c.alpha() == 255);
+            white = white || (c.red() > 240 && c.green() > 240 && c.blue() > 240);
+        }
+    EXPECT_TRUE(blue);
+    EXPECT_TRUE(white);
+}
+
 TEST_F(LoginTest, ControlsAtTheirPlacesAndInTheirOrder)
 {
     struct Control {
@@ -183,6 +203,11 @@ TEST_P(LoginTest, Login)
     case Accept::Tab:
         QTest::keyClick(passwordEditor(), Qt::Key_Tab);
         break;
+    case Accept::PressReleaseOutside:
+        QTest::mousePress(w_login->cb_1, Qt::LeftButton);
+        QTest::mouseRelease(w_login->cb_1, Qt::LeftButton, {}, QPoint(-30, -30));
+        QCoreApplication::processEvents();
+        break;
     case Accept::Trigger:
         ASSERT_TRUE(w_login->dw_1->isEditing());
         w_login->cb_1->triggerevent(QStringLiteral("clicked"));
@@ -218,6 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoginTest,
         LoginCase { "rightByTab", u"admin", QStringLiteral("secret"), Accept::Tab, nullptr },
         LoginCase { "rightByButton", u"admin", QStringLiteral("secret"), Accept::TypedThenButton, nullptr },
         LoginCase { "wrongWhilePending", u"admin", QStringLiteral("nope"), Accept::Trigger, u"密码不正确" },
+        LoginCase {
+            "wrongReleasedOutside", u"admin", QStringLiteral("nope"), Accept::PressReleaseOutside, u"密码不正确" },
+        LoginCase { "rightReleasedOutside", u"admin", QStringLiteral("secret"), Accept::PressReleaseOutside, nullptr },
         LoginCase { "rightWhilePending", u"admin", QStringLiteral("secret"), Accept::Trigger, nullptr },
         LoginCase { "deletedUser", u"临时", QStringLiteral("temp1"), Accept::TypedThenButton, u"密码不正确", true },
         LoginCase { "neverFilledAgainstEmpty", u"空白", std::nullopt, Accept::Button, u"密码不正确" }),

@@ -6,7 +6,15 @@
 #include "sys/registry.h"
 #include "sys/settings.h"
 
+#include "shell/m_main.h"
+#include "shell/w_main.h"
+#include "ui/controls.h"
+#include "ui/datawindow.h"
+
+#include <QAction>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <sqlite3.h>
 
@@ -123,6 +131,8 @@ TEST_P(FailedConnectTest, ShowsTheNoticeAndEndsWithFailure)
     probe.connectFile(path, requiredTables());
     ASSERT_FALSE(probe.sqlerrtext.isEmpty());
     EXPECT_EQ(call.text, QStringLiteral("数据库不存在或连接失败") + probe.sqlerrtext);
+    EXPECT_FALSE(call.text.contains(home.path())) << call.text.toStdString();
+    EXPECT_FALSE(call.text.contains(QStringLiteral("kelo.db"))) << call.text.toStdString();
     EXPECT_TRUE(Application::instance().windows().isEmpty());
     EXPECT_EQ(w_login, nullptr);
     EXPECT_EQ(QFile::exists(path), existed); // never created by a failed start
@@ -132,6 +142,175 @@ INSTANTIATE_TEST_SUITE_P(Broken, FailedConnectTest,
     ::testing::Values(BrokenDatabase { "missing", noFile }, BrokenDatabase { "notADatabase", notADatabase },
         BrokenDatabase { "withoutTables", withoutTables }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, ProblemsOfTheStoreReachTheNoticeWithoutAPath)
+{
+    makeDatabase();
+    // The store's folder is a plain file: nothing can be written or read there.
+    ASSERT_TRUE(QDir(home.configDir() + QStringLiteral("/kelo")).removeRecursively());
+    QFile blocker(home.configDir() + QStringLiteral("/kelo"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    EXPECT_NE(app.run(), 0);
+    ASSERT_EQ(scripted->messages.size(), 1);
+    const QString text = scripted->messages.first().text;
+    EXPECT_EQ(text,
+        QStringLiteral("数据库不存在或连接失败")
+            + QStringLiteral("The data source store cannot be written (Not a directory)"));
+    EXPECT_FALSE(text.contains(home.path()));
+}
+
+TEST_F(StartupTest, RestartClosesEveryWindowBeforeTheConnection)
+{
+    makeDatabase();
+    // Records whether the connection was still open when each window went.
+    struct Watcher : QObject {
+        QList<bool> connectedAtClose;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide)
+                connectedAtClose << (sqlca && sqlca->connected());
+            return false;
+        }
+    } watcher;
+    bool loginBack = false;
+    QTimer::singleShot(0, [&] {
+        Value id;
+        ASSERT_EQ(sqlca->selectValue(QStringLiteral("SELECT \"id\" FROM \"用户\""), {}, &id), 0);
+        need(w_login)->dw_1->setitem(1, QStringLiteral("name"), id);
+        w_login->dw_1->setitem(1, QStringLiteral("pwd"), Value::string(QStringLiteral("secret")));
+        w_login->cb_1->triggerevent(QStringLiteral("clicked"));
+        ASSERT_NE(w_main, nullptr);
+        w_main->installEventFilter(&watcher);
+        need(w_main->menuid)->item(QStringLiteral("m_重新登陆"))->trigger();
+        loginBack = w_login != nullptr && sqlca->connected();
+        Application::instance().halt(0);
+    });
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_TRUE(loginBack);
+    EXPECT_EQ(watcher.connectedAtClose, QList<bool> { true });
+}
+
+// The real program, started as a user starts it.
+class ProgramTest : public ::testing::Test {
+protected:
+    static QString program()
+    {
+        QString build = qEnvironmentVariable("KELO_BINARY_DIR");
+        if (build.isEmpty())
+            build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
+        return build + QStringLiteral("/shell/kelo");
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFileInfo(program()).isExecutable()) << program().toStdString() << " is not built";
+    }
+
+    // Starts kelo in `folder` with the test's $HOME and $XDG_CONFIG_HOME, off screen.
+    static void start(QProcess& p, const QString& folder, const QStringList& args = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder);
+        p.start(program(), args);
+    }
+
+    // Waits until `done` holds or the process ends; true when `done` held. The bound
+    // only keeps a broken program from hanging the suite.
+    static bool waitFor(QProcess& p, const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 3000; ++i) {
+            if (done())
+                return true;
+            if (p.state() == QProcess::NotRunning || p.waitForFinished(10))
+                return done();
+        }
+        return false;
+    }
+
+    // The database file the process holds open, empty when none.
+    static QString openDatabase(const QProcess& p)
+    {
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
+        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString target = fd.symLinkTarget();
+            if (target.endsWith(QStringLiteral("/kelo.db")))
+                return target;
+        }
+        return {};
+    }
+
+    static void stop(QProcess& p)
+    {
+        p.kill();
+        p.waitForFinished();
+    }
+
+    TempHome home;
+};
+
+void makeInstallation(const QString& folder)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    setup::SetupOptions options;
+    options.folder = folder;
+    options.password = QStringLiteral("secret");
+    options.strength = password::Strength::Minimum;
+    const setup::SetupResult made = setup::createDatabase(options);
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+}
+
+TEST_F(ProgramTest, TwoCopiesStartedTogetherEachOpenTheirOwnDatabase)
+{
+    makeInstallation(home.file(QStringLiteral("a")));
+    makeInstallation(home.file(QStringLiteral("b")));
+    const QString dbA = QFileInfo(home.file(QStringLiteral("a/kelo.db"))).canonicalFilePath();
+    const QString dbB = QFileInfo(home.file(QStringLiteral("b/kelo.db"))).canonicalFilePath();
+    const QString storeFolder = home.configDir() + QStringLiteral("/kelo");
+
+    for (int round = 0; round < 10; ++round) {
+        // Every other round starts without any store, the rest with a value of someone else's.
+        QDir(storeFolder).removeRecursively();
+        if (round % 2 == 1) {
+            ASSERT_EQ(RegistryStore().registrySet(kKelo, QStringLiteral("CommLinks"), QStringLiteral("kept")), 1);
+        }
+        QProcess one, two;
+        start(one, home.file(QStringLiteral("a")));
+        start(two, home.file(QStringLiteral("b")));
+        const bool oneOpened = waitFor(one, [&] { return !openDatabase(one).isEmpty(); });
+        const bool twoOpened = waitFor(two, [&] { return !openDatabase(two).isEmpty(); });
+        const QString openedByOne = openDatabase(one), openedByTwo = openDatabase(two);
+        stop(one);
+        stop(two);
+        ASSERT_TRUE(oneOpened && twoOpened) << "round " << round;
+        EXPECT_EQ(openedByOne, dbA) << "round " << round;
+        EXPECT_EQ(openedByTwo, dbB) << "round " << round;
+        const RegistryStore store;
+        EXPECT_EQ(store.valueNames(kKelo).size(), round % 2 == 1 ? 7 : 6) << "round " << round;
+        if (round % 2 == 1) {
+            EXPECT_EQ(store.registryGet(kKelo, QStringLiteral("CommLinks")), QStringLiteral("kept"));
+        }
+        EXPECT_EQ(store.registryGet(kSources, QStringLiteral("kelo")), QStringLiteral("Adaptive Server Anywhere 8.0"));
+    }
+}
+
+TEST_F(ProgramTest, QtOptionsOnTheCommandLineAreNotRead)
+{
+    const QString folder = home.file(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess p;
+    // Read by Qt, "-platform nosuch" would end the program before its start-up ran.
+    start(p, folder, { QStringLiteral("-platform"), QStringLiteral("nosuch"), QStringLiteral("-reverse") });
+    const bool startedUp
+        = waitFor(p, [] { return RegistryStore().registryGet(kKelo, QStringLiteral("DatabaseFile")).has_value(); });
+    const bool running = p.state() == QProcess::Running;
+    stop(p);
+    EXPECT_TRUE(startedUp) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(running); // showing the failed connect's notice
+}
 
 } // namespace
 } // namespace kelo::test

@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,19 +95,134 @@ TEST(Registry, LookupIgnoresLetterCaseAndKeepsTheFirstSpelling)
     EXPECT_FALSE(store.registryGet(kDsnKey + "x", "DatabaseFile").has_value());
 }
 
-TEST(Registry, CorruptFileReadsEmptyAndIsReplacedOnWrite)
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+TEST(Registry, DamagedStoreIsKeptAsideBeforeANewOneStarts)
+{
+    const char* damaged[] = {
+        "{\"keys\": [ not json",
+        "[]",
+        "{\"keys\": {}}",
+        "{\"keys\": [{\"key\": 5, \"values\": []}]}",
+        "{\"keys\": [{\"key\": \"k\", \"values\": [{\"name\": \"n\", \"value\": 1}]}]}",
+        "",
+    };
+    for (const char* content : damaged) {
+        kelo::test::TempHome home;
+        kelo::RegistryStore store;
+        writeFile(store.filePath(), content);
+        EXPECT_FALSE(store.registryGet(kDsnKey, "Driver").has_value());
+        EXPECT_EQ(store.problem(), "The data source store is damaged") << content;
+        EXPECT_TRUE(store.valueNames(kDsnKey).isEmpty());
+
+        ASSERT_EQ(store.registrySet(kDsnKey, "Driver", "d"), 1) << content;
+        EXPECT_TRUE(store.problem().isEmpty());
+        EXPECT_EQ(store.registryGet(kDsnKey, "Driver"), QString("d"));
+        const QStringList kept
+            = QDir(QFileInfo(store.filePath()).absolutePath()).entryList({ "registry.json.damaged-*" }, QDir::Files);
+        ASSERT_EQ(kept.size(), 1) << content;
+        EXPECT_EQ(contentOf(QFileInfo(store.filePath()).absolutePath() + "/" + kept.first()), QByteArray(content));
+    }
+}
+
+TEST(Registry, StoreThatCannotBeReadIsLeftAloneAndSaysWhy)
 {
     kelo::test::TempHome home;
     kelo::RegistryStore store;
+    // A folder in the store's place cannot be read (a mode would not stop the superuser).
+    ASSERT_TRUE(QDir().mkpath(store.filePath()));
+    EXPECT_EQ(store.registrySet(kDsnKey, "Driver", "d"), -1);
+    EXPECT_TRUE(store.problem().startsWith("The data source store cannot be read")) << qPrintable(store.problem());
+    EXPECT_FALSE(store.problem().contains(home.path()));
+    EXPECT_TRUE(QFileInfo(store.filePath()).isDir());
+}
+
+TEST(Registry, ASymbolicLinkIsReplacedNeverWrittenThrough)
+{
+    kelo::test::TempHome home;
+    kelo::RegistryStore store;
+    const QString target = home.file("elsewhere.json");
+    writeFile(target, "{\"keys\": []}");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     QDir().mkpath(QFileInfo(store.filePath()).absolutePath());
-    QFile file(store.filePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\"keys\": [ not json");
-    file.close();
-    EXPECT_FALSE(store.registryGet(kDsnKey, "Driver").has_value());
-    EXPECT_TRUE(store.valueNames(kDsnKey).isEmpty());
-    ASSERT_EQ(store.registrySet(kDsnKey, "Driver", "d"), 1);
+    ASSERT_TRUE(QFile::link(target, store.filePath()));
+
+    ASSERT_EQ(store.registrySet(kDsnKey, "Driver", "d"), 1) << qPrintable(store.problem());
+    EXPECT_EQ(contentOf(target), QByteArray("{\"keys\": []}"));
+    EXPECT_EQ(modeOf(target), 0604);
+    EXPECT_FALSE(QFileInfo(store.filePath()).isSymLink());
+    EXPECT_EQ(modeOf(store.filePath()), 0600);
     EXPECT_EQ(store.registryGet(kDsnKey, "Driver"), QString("d"));
+}
+
+TEST(Registry, WritersAtOnceLoseNoValue)
+{
+    kelo::test::TempHome home;
+    constexpr int kWriters = 6, kValues = 15;
+    std::vector<std::thread> writers;
+    std::atomic<int> failures = 0;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([w, &failures] {
+            kelo::RegistryStore own; // each writer its own store object, as separate programs have
+            for (int v = 0; v < kValues; ++v)
+                if (own.registrySet(kDsnKey, QString("w%1v%2").arg(w).arg(v), "x") != 1)
+                    ++failures;
+        });
+    for (std::thread& t : writers)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(kelo::RegistryStore().valueNames(kDsnKey).size(), kWriters * kValues);
+    EXPECT_TRUE(QDir(home.configDir() + "/kelo").entryList({ "registry.json.tmp-*" }, QDir::Files).isEmpty());
+}
+
+TEST(Registry, AHoldKeepsOtherWritersOutUntilReleased)
+{
+    kelo::test::TempHome home;
+    kelo::RegistryStore mine;
+    std::atomic<bool> otherDone = false;
+    std::thread other;
+    {
+        const kelo::RegistryStore::Hold hold(mine);
+        ASSERT_TRUE(hold.held());
+        ASSERT_EQ(mine.registrySet(kDsnKey, "DatabaseFile", "/a/kelo.db"), 1);
+        other = std::thread([&] {
+            kelo::RegistryStore theirs;
+            theirs.registrySet(kDsnKey, "DatabaseFile", "/b/kelo.db");
+            otherDone = true;
+        });
+        // Whatever the other writer does meanwhile, this holder reads its own value.
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(mine.registryGet(kDsnKey, "DatabaseFile"), QString("/a/kelo.db"));
+            QThread::msleep(5);
+        }
+        EXPECT_FALSE(otherDone);
+    }
+    other.join();
+    EXPECT_EQ(mine.registryGet(kDsnKey, "DatabaseFile"), QString("/b/kelo.db"));
+}
+
+TEST(Registry, LeftoverTemporaryFilesGoAtTheNextWrite)
+{
+    kelo::test::TempHome home;
+    kelo::RegistryStore store;
+    const QString folder = QFileInfo(store.filePath()).absolutePath();
+    writeFile(folder + "/registry.json.tmp-AbC123", "half");
+    writeFile(folder + "/registry.json.mine", "kept");
+    ASSERT_EQ(store.registrySet(kDsnKey, "Driver", "d"), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/registry.json.tmp-AbC123"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/registry.json.mine"));
 }
 
 TEST(Registry, UnwritableLocationReportsFailure)
@@ -115,6 +234,9 @@ TEST(Registry, UnwritableLocationReportsFailure)
     // A folder cannot be made below a plain file.
     kelo::RegistryStore store(home.file("file") + "/kelo/registry.json");
     EXPECT_EQ(store.registrySet(kDsnKey, "Driver", "d"), -1);
+    EXPECT_TRUE(store.problem().startsWith("The data source store cannot be written")) << qPrintable(store.problem());
+    EXPECT_TRUE(store.problem().contains("Not a directory")) << qPrintable(store.problem());
+    EXPECT_FALSE(store.problem().contains(home.path()));
 }
 
 } // namespace
