@@ -85,12 +85,16 @@ QString unquote(const QString& s)
 
 QString flagText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
-QString alignmentCode(const QString& a)
+QString alignmentCode(Align a)
 {
-    if (a == QLatin1String("right"))
+    switch (a) {
+    case Align::Right:
         return QStringLiteral("1");
-    if (a == QLatin1String("center"))
+    case Align::Center:
         return QStringLiteral("2");
+    case Align::Left:
+        break;
+    }
     return QStringLiteral("0");
 }
 
@@ -237,7 +241,7 @@ QString columnAttr(const DataStore::Impl& d, int c, const QString& a)
     if (a == QLatin1String("validationmsg"))
         return orNoValue(col.validationMsg);
     if (a == QLatin1String("border"))
-        return col.border;
+        return toText(col.border);
     if (a == QLatin1String("band"))
         return QStringLiteral("detail");
     if (const QString g = geometryAttr(col.geometry, a); !g.isNull())
@@ -262,9 +266,9 @@ QString textAttr(const TextDef& t, const QString& a)
     if (a == QLatin1String("alignment"))
         return alignmentCode(t.alignment);
     if (a == QLatin1String("band"))
-        return t.band;
+        return toText(t.band);
     if (a == QLatin1String("border"))
-        return t.border;
+        return toText(t.border);
     if (const QString g = geometryAttr(t.geometry, a); !g.isNull())
         return g;
     if (const QString f = fontAttr(t.font, a); !f.isNull())
@@ -287,7 +291,7 @@ QString computeAttr(const ComputeDef& c, const QString& a)
     if (a == QLatin1String("alignment"))
         return alignmentCode(c.alignment);
     if (a == QLatin1String("band"))
-        return c.band;
+        return toText(c.band);
     if (const QString g = geometryAttr(c.geometry, a); !g.isNull())
         return g;
     if (const QString f = fontAttr(c.font, a); !f.isNull())
@@ -311,7 +315,7 @@ QString dataWindowAttr(const DataStore::Impl& d, const QString& a)
     if (a == QLatin1String("name"))
         return v.name;
     if (a == QLatin1String("type"))
-        return v.style;
+        return toText(v.style);
     return kMissing;
 }
 

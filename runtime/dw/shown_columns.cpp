@@ -6,8 +6,6 @@ namespace kelo {
 
 namespace {
 
-bool isHeader(const QString& band) { return band.compare(QLatin1String("header"), Qt::CaseInsensitive) == 0; }
-
 QString headingOf(const DataStore& store, const ViewDefinition& def, const QString& name, const Geometry& g)
 {
     if (const TextDef* own = def.text(name + QStringLiteral("_t")))
@@ -15,7 +13,7 @@ QString headingOf(const DataStore& store, const ViewDefinition& def, const QStri
     const TextDef* best = nullptr;
     int bestOverlap = 0;
     for (const TextDef& t : def.texts) {
-        if (!isHeader(t.band) || !t.visible)
+        if (t.band != Band::Header || !t.visible)
             continue;
         const int overlap = std::min(g.x + g.width, t.geometry.x + t.geometry.width) - std::max(g.x, t.geometry.x);
         if (overlap > bestOverlap) {
@@ -44,7 +42,7 @@ QList<ShownColumn> shownColumns(const DataStore& store)
     }
     for (int i = 0; i < def->computes.size(); ++i) {
         const ComputeDef& c = def->computes[i];
-        if (c.visible && c.band.compare(QLatin1String("detail"), Qt::CaseInsensitive) == 0)
+        if (c.visible && c.band == Band::Detail)
             shown.append({ 0, i, c.name, headingOf(store, *def, c.name, c.geometry), c.geometry.x, c.geometry.width });
     }
     std::stable_sort(shown.begin(), shown.end(), [](const ShownColumn& a, const ShownColumn& b) { return a.x < b.x; });

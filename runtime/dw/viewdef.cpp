@@ -12,6 +12,64 @@
 
 namespace kelo {
 
+namespace {
+
+// Each enum's words, in the order of its values: one table read by the loader and by
+// toText.
+template <class E> struct Words;
+template <> struct Words<ViewStyle> {
+    static constexpr const char* list[] = { "tabular", "grid", "freeform", "graph" };
+};
+template <> struct Words<Align> {
+    static constexpr const char* list[] = { "left", "right", "center" };
+};
+template <> struct Words<Border> {
+    static constexpr const char* list[] = { "none", "lowered", "raised", "box" };
+};
+template <> struct Words<Band> {
+    static constexpr const char* list[] = { "header", "detail", "summary", "footer" };
+};
+
+template <class E> QString wordOf(E v) { return QLatin1String(Words<E>::list[static_cast<int>(v)]); }
+
+template <class E> std::optional<E> enumOf(const QString& word)
+{
+    int i = 0;
+    for (const char* w : Words<E>::list) {
+        if (word == QLatin1String(w))
+            return static_cast<E>(i);
+        ++i;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString toText(ViewStyle v) { return wordOf(v); }
+QString toText(Align v) { return wordOf(v); }
+QString toText(Border v) { return wordOf(v); }
+QString toText(Band v) { return wordOf(v); }
+
+std::optional<ViewColour> ViewColour::parse(const QString& text)
+{
+    static const std::pair<const char*, Kind> names[] = { { "transparent", Transparent }, { "white", White },
+        { "black", Black }, { "buttonface", ButtonFace }, { "windowbackground", WindowBackground } };
+    for (const auto& [name, kind] : names)
+        if (text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return ViewColour { kind };
+    bool ok = false;
+    if (text.size() == 7 && text.startsWith(QLatin1Char('#'))) {
+        const unsigned rgb = text.mid(1).toUInt(&ok, 16);
+        if (ok)
+            return ViewColour { Code, ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF) };
+        return std::nullopt;
+    }
+    const qlonglong code = text.toLongLong(&ok);
+    if (ok && code >= 0)
+        return ViewColour { Code, static_cast<unsigned>(code & 0xFFFFFF) };
+    return std::nullopt;
+}
+
 QString EditStyle::styleText() const
 {
     switch (style) {
@@ -140,31 +198,29 @@ public:
     }
 
     // A colour: a name, "#rrggbb" or a colour code number.
-    void colour(const QJsonObject& o, const QString& path, const char* key, QString& out)
+    void colour(const QJsonObject& o, const QString& path, const char* key, ViewColour& out)
     {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined())
             return;
-        if (v.isString())
-            out = v.toString();
-        else if (v.isDouble())
-            out = QString::number(static_cast<qint64>(v.toDouble()));
+        const QString text = v.isDouble() ? QString::number(static_cast<qint64>(v.toDouble())) : v.toString();
+        const std::optional<ViewColour> c = v.isString() || v.isDouble() ? ViewColour::parse(text) : std::nullopt;
+        if (c)
+            out = *c;
         else
-            fail(join(path, QLatin1String(key)), QStringLiteral("expected a colour"));
+            fail(join(path, QLatin1String(key)), QStringLiteral("unknown colour '%1'").arg(text));
     }
 
-    void choice(const QJsonObject& o, const QString& path, const char* key, QString& out,
-        std::initializer_list<const char*> allowed, const QString& what)
+    // One of an enum's words; `what` names it in the error.
+    template <class E> void choice(const QJsonObject& o, const QString& path, const char* key, E& out, const char* what)
     {
         QString s;
         if (!string(o, path, key, s))
             return;
-        for (const char* a : allowed)
-            if (s == QLatin1String(a)) {
-                out = s;
-                return;
-            }
-        fail(join(path, QLatin1String(key)), QStringLiteral("unknown %1 '%2'").arg(what, s));
+        if (const std::optional<E> e = enumOf<E>(s))
+            out = *e;
+        else
+            fail(join(path, QLatin1String(key)), QStringLiteral("unknown %1 '%2'").arg(QLatin1String(what), s));
     }
 
     bool object(const QJsonObject& o, const QString& path, const char* key, QJsonObject& out)
@@ -309,13 +365,13 @@ void readColumn(Reader& r, const QJsonObject& c, const QString& p, ColumnDef& co
             r.fail(Reader::join(p, QStringLiteral("type")), QStringLiteral("unknown type '%1'").arg(col.typeText));
     }
     r.geometry(c, p, col.geometry);
-    r.choice(c, p, "alignment", col.alignment, { "left", "right", "center" }, QStringLiteral("alignment"));
+    r.choice(c, p, "alignment", col.alignment, "alignment");
     r.flag(c, p, "visible", col.visible);
     r.integer(c, p, "taborder", col.tabOrder);
     r.string(c, p, "format", col.format);
     r.optString(c, p, "initial", col.initial);
     r.optString(c, p, "tag", col.tag);
-    r.choice(c, p, "border", col.border, { "none", "lowered", "raised", "box" }, QStringLiteral("border"));
+    r.choice(c, p, "border", col.border, "border");
     r.colour(c, p, "background", col.background);
     r.font(c, p, "font", col.font);
     r.string(c, p, "validationmsg", col.validationMsg);
@@ -332,8 +388,8 @@ void readCompute(Reader& r, const QJsonObject& c, const QString& p, ComputeDef& 
     r.string(c, p, "expression", cd.expression, true);
     r.string(c, p, "format", cd.format);
     r.geometry(c, p, cd.geometry);
-    r.choice(c, p, "alignment", cd.alignment, { "left", "right", "center" }, QStringLiteral("alignment"));
-    r.choice(c, p, "band", cd.band, { "header", "detail", "summary", "footer" }, QStringLiteral("band"));
+    r.choice(c, p, "alignment", cd.alignment, "alignment");
+    r.choice(c, p, "band", cd.band, "band");
     r.flag(c, p, "visible", cd.visible);
     r.font(c, p, "font", cd.font);
 }
@@ -346,10 +402,10 @@ void readText(Reader& r, const QJsonObject& t, const QString& p, TextDef& td)
     r.string(t, p, "name", td.name, true);
     r.string(t, p, "text", td.text);
     r.optString(t, p, "tag", td.tag);
-    r.choice(t, p, "band", td.band, { "header", "detail", "summary", "footer" }, QStringLiteral("band"));
+    r.choice(t, p, "band", td.band, "band");
     r.geometry(t, p, td.geometry);
-    r.choice(t, p, "alignment", td.alignment, { "left", "right", "center" }, QStringLiteral("alignment"));
-    r.choice(t, p, "border", td.border, { "none", "lowered", "raised", "box" }, QStringLiteral("border"));
+    r.choice(t, p, "alignment", td.alignment, "alignment");
+    r.choice(t, p, "border", td.border, "border");
     r.flag(t, p, "visible", td.visible);
     r.colour(t, p, "background", td.background);
     r.font(t, p, "font", td.font);
@@ -432,7 +488,7 @@ ViewLoadResult parseView(const QByteArray& json, const QString& fileName)
     }
     if (!o.contains(QLatin1String("style")))
         r.fail(QStringLiteral("style"), QStringLiteral("missing"));
-    r.choice(o, QString(), "style", view->style, { "tabular", "grid", "freeform", "graph" }, QStringLiteral("style"));
+    r.choice(o, QString(), "style", view->style, "style");
     r.colour(o, QString(), "background", view->background);
 
     QJsonObject bands;

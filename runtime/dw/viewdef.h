@@ -6,7 +6,7 @@
 // {
 //   "name": "dw_kqgl",                       // must equal the file's base name
 //   "style": "tabular" | "grid" | "freeform" | "graph",
-//   "background": "white" | "buttonface" | "#rrggbb" | a colour code number,
+//   "background": "white" | "buttonface" | "#rrggbb" | a colour code number ...,
 //   "bands": { "header": 76, "detail": 88, "summary": 0, "footer": 0 },
 //   "select": "SELECT ... WHERE a.\"年\" = :ks",   // absent for an external column set
 //   "arguments": [ { "name": "ks", "type": "number" } ],   // bound by :name
@@ -57,7 +57,7 @@
 // - keys not shown above are refused, except inside "graph", where further keys are
 //   kept as written in GraphDef::extra;
 // - strings are strings, numbers are integers, flags are true/false; "background"
-//   may also be a number;
+//   is a colour ViewColour::parse knows, or a colour code number;
 // - column and computed field names are unique (case-insensitive) across both lists;
 // - "style" is one of the four above; "type" is a type text ColumnType::parse knows;
 //   "alignment" is left/right/center, "border" none/lowered/raised/box, "band"
@@ -75,6 +75,31 @@
 #include <optional>
 
 namespace kelo {
+
+// The words a view file uses, as values once the file is loaded.
+enum class ViewStyle { Tabular, Grid, Freeform, Graph };
+enum class Align { Left, Right, Center };
+enum class Border { None, Lowered, Raised, Box };
+enum class Band { Header, Detail, Summary, Footer };
+
+// The file's word for each value ("tabular", "right", "lowered", "detail"), as
+// describe answers it.
+QString toText(ViewStyle v);
+QString toText(Align v);
+QString toText(Border v);
+QString toText(Band v);
+
+// A colour as a view names it: transparent, a system colour, or a colour code.
+struct ViewColour {
+    enum Kind { Transparent, White, Black, ButtonFace, WindowBackground, Code };
+    Kind kind = Transparent;
+    unsigned code = 0; // Code: 0x00BBGGRR (red in the low byte)
+
+    // "transparent", "white", "black", "buttonface", "windowbackground" (any letter
+    // case), "#rrggbb" or a colour code number as text; nullopt for anything else.
+    static std::optional<ViewColour> parse(const QString& text);
+    friend bool operator==(const ViewColour&, const ViewColour&) = default;
+};
 
 struct FontDef {
     QString face = QStringLiteral("宋体");
@@ -116,14 +141,14 @@ struct ColumnDef {
     ColumnType type;
     QString typeText; // as written in the file
     Geometry geometry;
-    QString alignment = QStringLiteral("left");
+    Align alignment = Align::Left;
     bool visible = true;
     int tabOrder = 0;
     QString format;
     std::optional<QString> initial;
     std::optional<QString> tag;
-    QString border = QStringLiteral("none");
-    QString background = QStringLiteral("transparent");
+    Border border = Border::None;
+    ViewColour background;
     FontDef font;
     QString validationMsg;
     EditStyle edit;
@@ -133,9 +158,9 @@ struct ComputeDef {
     QString name;
     QString expression;
     QString format;
-    QString band = QStringLiteral("detail");
+    Band band = Band::Detail;
     Geometry geometry;
-    QString alignment = QStringLiteral("right");
+    Align alignment = Align::Right;
     bool visible = true;
     FontDef font;
 };
@@ -144,11 +169,11 @@ struct TextDef {
     QString name;
     QString text;
     std::optional<QString> tag;
-    QString band = QStringLiteral("header");
+    Band band = Band::Header;
     Geometry geometry;
-    QString alignment = QStringLiteral("center");
-    QString border = QStringLiteral("none");
-    QString background = QStringLiteral("transparent");
+    Align alignment = Align::Center;
+    Border border = Border::None;
+    ViewColour background;
     bool visible = true;
     FontDef font;
 };
@@ -182,8 +207,8 @@ struct GraphDef {
 
 struct ViewDefinition {
     QString name;
-    QString style = QStringLiteral("tabular");
-    QString background = QStringLiteral("white");
+    ViewStyle style = ViewStyle::Tabular;
+    ViewColour background { ViewColour::White };
     int headerHeight = 0, detailHeight = 0, summaryHeight = 0, footerHeight = 0;
     QString select; // empty = external column set
     QList<ArgumentDef> arguments;

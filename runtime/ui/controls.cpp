@@ -21,19 +21,6 @@ int pointerY(const QWidget* w)
     return units::fromPixelsY(w->mapFromGlobal(QCursor::pos()).y());
 }
 
-Qt::Alignment qtAlignment(Alignment a)
-{
-    switch (a) {
-    case Alignment::Left:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    case Alignment::Center:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case Alignment::Right:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
 } // namespace detail
 
 namespace {
@@ -62,7 +49,7 @@ StaticText::StaticText(QWidget* parent)
 
 void StaticText::setAlignment(Alignment a)
 {
-    QLabel::setAlignment((detail::qtAlignment(a) & ~Qt::AlignVertical_Mask) | Qt::AlignTop);
+    QLabel::setAlignment((alignmentOf(a) & ~Qt::AlignVertical_Mask) | Qt::AlignTop);
 }
 
 void StaticText::setBorder(bool on) { setFrameShape(on ? QFrame::Box : QFrame::NoFrame); }

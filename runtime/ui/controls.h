@@ -20,13 +20,13 @@
 
 namespace kelo {
 
-enum class Alignment { Left, Center, Right };
+// A control's text alignment is a view's: one set of values, one mapping (style.h).
+using Alignment = Align;
 
 namespace detail {
 // The pointer position relative to w's Window, in units (pixels of w when it has no Window).
 int pointerX(const QWidget* w);
 int pointerY(const QWidget* w);
-Qt::Alignment qtAlignment(Alignment a);
 } // namespace detail
 
 // The units face shared by every control.

@@ -288,9 +288,9 @@ void DataWindow::rebuild()
     const ViewDefinition* def = store_->definition();
     if (!def)
         return;
-    if (def->style.compare(QLatin1String("freeform"), Qt::CaseInsensitive) == 0)
+    if (def->style == ViewStyle::Freeform)
         buildFreeform();
-    else if (def->style.compare(QLatin1String("graph"), Qt::CaseInsensitive) == 0 && def->graph)
+    else if (def->style == ViewStyle::Graph && def->graph)
         buildGraph();
     else
         buildTable();
@@ -311,7 +311,7 @@ void DataWindow::buildTable()
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setTabKeyNavigation(false);
     table_->setWordWrap(false);
-    table_->setShowGrid(def->style.compare(QLatin1String("grid"), Qt::CaseInsensitive) == 0);
+    table_->setShowGrid(def->style == ViewStyle::Grid);
     table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     QPalette pal = table_->viewport()->palette();

@@ -100,7 +100,7 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
     case EditStyle::Edit: {
         edit_ = new QLineEdit(this);
         edit_->setAlignment(alignmentOf(def_.alignment));
-        edit_->setFrame(def_.border != QLatin1String("none"));
+        edit_->setFrame(def_.border != Border::None);
         if (es.limit > 0)
             edit_->setValidator(new GbkLimitValidator(es.limit, edit_));
         if (es.password)

@@ -16,37 +16,33 @@ namespace kelo {
 namespace {
 
 // Band offsets: header, detail, summary, footer follow one another.
-int bandTop(const ViewDefinition& def, const QString& band)
+int bandHeight(const ViewDefinition& def, Band band)
 {
-    if (band.compare(QLatin1String("header"), Qt::CaseInsensitive) == 0)
-        return 0;
-    int top = def.headerHeight;
-    if (band.compare(QLatin1String("detail"), Qt::CaseInsensitive) == 0)
-        return top;
-    top += def.detailHeight;
-    if (band.compare(QLatin1String("summary"), Qt::CaseInsensitive) == 0)
-        return top;
-    return top + def.summaryHeight;
-}
-
-int bandHeight(const ViewDefinition& def, const QString& band)
-{
-    if (band.compare(QLatin1String("header"), Qt::CaseInsensitive) == 0)
+    switch (band) {
+    case Band::Header:
         return def.headerHeight;
-    if (band.compare(QLatin1String("detail"), Qt::CaseInsensitive) == 0)
+    case Band::Detail:
         return def.detailHeight;
-    if (band.compare(QLatin1String("summary"), Qt::CaseInsensitive) == 0)
+    case Band::Summary:
         return def.summaryHeight;
+    case Band::Footer:
+        break;
+    }
     return def.footerHeight;
 }
 
-// An object placed below the bottom of its band is never shown.
-bool outsideBand(const ViewDefinition& def, const QString& band, const Geometry& g)
+int bandTop(const ViewDefinition& def, Band band)
 {
-    return g.y >= bandHeight(def, band);
+    int top = 0;
+    for (Band b = Band::Header; b != band; b = static_cast<Band>(static_cast<int>(b) + 1))
+        top += bandHeight(def, b);
+    return top;
 }
 
-QRect placed(const ViewDefinition& def, const QString& band, const Geometry& g)
+// An object placed below the bottom of its band is never shown.
+bool outsideBand(const ViewDefinition& def, Band band, const Geometry& g) { return g.y >= bandHeight(def, band); }
+
+QRect placed(const ViewDefinition& def, Band band, const Geometry& g)
 {
     return units::toPixels(QRect(g.x, bandTop(def, band) + g.y, g.width, g.height));
 }
@@ -89,11 +85,11 @@ void DataWindow::buildFreeform()
     }
     for (int i = 0; i < def->columns.size(); ++i) {
         const ColumnDef& c = def->columns[i];
-        if (!c.visible || outsideBand(*def, QStringLiteral("detail"), c.geometry))
+        if (!c.visible || outsideBand(*def, Band::Detail, c.geometry))
             continue;
         auto* e = new FieldEditor(*store_, i + 1, form_);
         e->setObjectName(c.name);
-        e->setGeometry(placed(*def, QStringLiteral("detail"), c.geometry));
+        e->setGeometry(placed(*def, Band::Detail, c.geometry));
         if (c.edit.percentWidth > 0)
             e->setPopupWidth(e->width() * c.edit.percentWidth / 100);
         e->setReadOnly(!columnEditable(i + 1));

@@ -24,12 +24,8 @@ double niceCeiling(double v)
 
 QColor extraColour(const GraphDef& g, const char* key, const QColor& fallback)
 {
-    const QString text = g.extra.value(QLatin1String(key)).toString();
-    if (text.isEmpty())
-        return fallback;
-    if (text.compare(QLatin1String("black"), Qt::CaseInsensitive) == 0)
-        return Qt::black;
-    return colourOf(text, QPalette());
+    const std::optional<ViewColour> c = ViewColour::parse(g.extra.value(QLatin1String(key)).toString());
+    return c ? colourOf(*c, QPalette()) : fallback;
 }
 
 } // namespace

@@ -8,45 +8,13 @@
 
 namespace kelo {
 
-Qt::Alignment alignmentOf(const QString& word)
-{
-    if (word.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)
-        return Qt::AlignRight | Qt::AlignVCenter;
-    if (word.compare(QLatin1String("center"), Qt::CaseInsensitive) == 0)
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-QFont fontOf(const FontDef& def)
-{
-    QFont font(def.face);
-    font.setPointSize(def.size > 0 ? def.size : 10);
-    font.setWeight(def.weight >= 700 ? QFont::Bold : QFont::Normal);
-    return font;
-}
-
-QColor colourOf(const QString& text, const QPalette& palette)
-{
-    if (text.isEmpty() || text.compare(QLatin1String("white"), Qt::CaseInsensitive) == 0)
-        return Qt::white;
-    if (text.compare(QLatin1String("buttonface"), Qt::CaseInsensitive) == 0)
-        return palette.color(QPalette::Button);
-    if (text.startsWith(QLatin1Char('#')))
-        return QColor(text);
-    bool ok = false;
-    const qlonglong code = text.toLongLong(&ok);
-    if (ok)
-        return QColor(int(code & 0xff), int((code >> 8) & 0xff), int((code >> 16) & 0xff));
-    return Qt::white;
-}
-
 namespace {
 
-QVariant cellBackground(const QString& text)
+QVariant cellBackground(const ViewColour& c)
 {
-    if (text.isEmpty() || text.compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0)
+    if (c.kind == ViewColour::Transparent)
         return {};
-    return QBrush(colourOf(text, QApplication::palette()));
+    return QBrush(colourOf(c, QApplication::palette()));
 }
 
 } // namespace

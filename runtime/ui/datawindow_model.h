@@ -3,6 +3,7 @@
 // (shownColumns: visible columns and detail computed fields, in x order).
 #include "dw/datastore.h"
 #include "dw/shown_columns.h"
+#include "style.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -52,11 +53,5 @@ private:
     int shiftFrom_ = -1;
     int shift_ = 0;
 };
-
-// The alignment flags of a view's alignment word.
-Qt::Alignment alignmentOf(const QString& word);
-QFont fontOf(const FontDef& font);
-// A view colour: "white", "buttonface", "#rrggbb" or a colour code (red in the low byte).
-QColor colourOf(const QString& text, const QPalette& palette);
 
 } // namespace kelo

@@ -34,7 +34,9 @@ QPalette::ColorRole paletteRole(Colour::Role role)
     return QPalette::Window;
 }
 
-QColor Colour::resolve() const
+QColor Colour::resolve() const { return resolve(QApplication::palette()); }
+
+QColor Colour::resolve(const QPalette& palette) const
 {
     if (!isRole_)
         return colour_;
@@ -42,15 +44,55 @@ QColor Colour::resolve() const
         return Qt::white;
     if (role_ == Black)
         return Qt::black;
-    return QApplication::palette().color(paletteRole(role_));
+    return palette.color(paletteRole(role_));
+}
+
+Colour colourOf(const ViewColour& c)
+{
+    switch (c.kind) {
+    case ViewColour::Transparent:
+    case ViewColour::White:
+        return Colour::White;
+    case ViewColour::Black:
+        return Colour::Black;
+    case ViewColour::ButtonFace:
+        return Colour::ButtonFace;
+    case ViewColour::WindowBackground:
+        return Colour::WindowBackground;
+    case ViewColour::Code:
+        break;
+    }
+    return Colour::fromCode(c.code);
+}
+
+QColor colourOf(const ViewColour& c, const QPalette& palette) { return colourOf(c).resolve(palette); }
+
+QFont fontOf(const QString& face, int points, int weight)
+{
+    QFont f(face);
+    f.setPointSize(points > 0 ? points : 10);
+    f.setWeight(weight >= kBoldFrom ? QFont::Bold : QFont::Normal);
+    return f;
+}
+
+QFont fontOf(const FontDef& font) { return fontOf(font.face, font.size, font.weight); }
+
+Qt::Alignment alignmentOf(Align a)
+{
+    switch (a) {
+    case Align::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case Align::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 QFont FontSpec::toQFont() const
 {
-    QFont f(face);
-    if (points > 0)
-        f.setPointSize(points);
-    f.setWeight(weight >= 600 ? QFont::Bold : QFont::Normal);
+    QFont f = fontOf(face, points, weight);
     f.setItalic(italic);
     f.setUnderline(underline);
     return f;

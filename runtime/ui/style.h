@@ -1,6 +1,9 @@
 #pragma once
-// Colours and fonts as windows and controls are designed with them: colours by system role
-// (mapped to the palette) or as plain RGB, fonts by face, points and weight.
+// Colours and fonts as windows, controls and views are designed with them: colours by
+// system role (mapped to the palette) or as plain RGB, fonts by face, points and weight.
+// The one mapping from those designs to Qt's colours, fonts and alignments.
+#include "dw/viewdef.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -26,8 +29,9 @@ public:
     // A stored colour code: the low 24 bits are blue-green-red bytes (0x00BBGGRR).
     static Colour fromCode(long long code);
 
-    // The colour on the application's current palette.
+    // The colour on the application's current palette, or on `palette`.
     QColor resolve() const;
+    QColor resolve(const QPalette& palette) const;
     bool isRole() const { return isRole_; }
     Role role() const { return role_; }
 
@@ -39,6 +43,20 @@ private:
 
 // The palette role a system colour maps to (White and Black map to QPalette::Base / WindowText).
 QPalette::ColorRole paletteRole(Colour::Role role);
+
+// A view's colour; transparent (nothing painted) resolves to white where a colour is
+// needed.
+Colour colourOf(const ViewColour& c);
+QColor colourOf(const ViewColour& c, const QPalette& palette);
+
+// Weights from this one up are drawn bold (a face has a normal and a bold form).
+constexpr int kBoldFrom = 600;
+// A font by face, points (0 or less: 10) and weight.
+QFont fontOf(const QString& face, int points, int weight);
+QFont fontOf(const FontDef& font);
+
+// A view alignment as Qt's flags, vertically centred.
+Qt::Alignment alignmentOf(Align a);
 
 struct FontSpec {
     QString face = QStringLiteral("宋体");

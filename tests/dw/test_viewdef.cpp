@@ -38,6 +38,14 @@ const BadView kBadViews[] = {
     { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","edit":{"style":"ddlb","values":[["x"]]}}]})j",
         "v.json: columns[0].edit.values[0]: expected [display, data]" },
     { R"j({"name":"v","style":"tabular"})j", "v.json: columns: missing" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","background":"pink"}]})j",
+        "v.json: columns[0].background: unknown colour 'pink'" },
+    { R"j({"name":"v","style":"tabular","columns":[],"texts":[{"name":"t","band":"Header"}]})j",
+        "v.json: texts[0].band: unknown band 'Header'" },
+    { R"j({"name":"v","style":"tabular","columns":[],"texts":[{"name":"t","border":"shadow"}]})j",
+        "v.json: texts[0].border: unknown border 'shadow'" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","alignment":"justify"}]})j",
+        "v.json: columns[0].alignment: unknown alignment 'justify'" },
 };
 
 } // namespace
@@ -69,6 +77,64 @@ TEST(ViewDefinition, ReadsEveryPart)
     ASSERT_TRUE(v->text(QStringLiteral("员工号_t")));
     EXPECT_EQ(v->text(QStringLiteral("员工号_t"))->tag.value_or(QString()), QStringLiteral("员工"));
     EXPECT_TRUE(v->compute(QStringLiteral("SCORE")));
+}
+
+// The words of a file become values once, and describe gives the same words back.
+TEST(ViewDefinition, ReadsWordsAsValues)
+{
+    const ViewLoadResult r = parseView(QByteArray(R"j({"name":"v","style":"grid","background":"buttonface",
+        "columns":[{"name":"a","type":"long","alignment":"center","border":"lowered","background":"#102030"}],
+        "computes":[{"name":"c","expression":"a","band":"summary","alignment":"left"}],
+        "texts":[{"name":"a_t","band":"footer","border":"box","alignment":"right","background":255}]})j"),
+        QStringLiteral("v.json"));
+    ASSERT_TRUE(r.view) << r.error.toStdString();
+    const ViewDefinition& v = *r.view;
+    EXPECT_EQ(v.style, ViewStyle::Grid);
+    EXPECT_EQ(v.background, ViewColour { ViewColour::ButtonFace });
+    EXPECT_EQ(v.columns[0].alignment, Align::Center);
+    EXPECT_EQ(v.columns[0].border, Border::Lowered);
+    EXPECT_EQ(v.columns[0].background, (ViewColour { ViewColour::Code, 0x302010 }));
+    EXPECT_EQ(v.computes[0].band, Band::Summary);
+    EXPECT_EQ(v.computes[0].alignment, Align::Left);
+    EXPECT_EQ(v.texts[0].band, Band::Footer);
+    EXPECT_EQ(v.texts[0].border, Border::Box);
+    EXPECT_EQ(v.texts[0].alignment, Align::Right);
+    EXPECT_EQ(v.texts[0].background, (ViewColour { ViewColour::Code, 255 }));
+
+    DataStore ds;
+    ds.setDefinition(r.view);
+    EXPECT_EQ(ds.describe(QStringLiteral("datawindow.type")), QStringLiteral("grid"));
+    EXPECT_EQ(ds.describe(QStringLiteral("a.border")), QStringLiteral("lowered"));
+    EXPECT_EQ(ds.describe(QStringLiteral("a.alignment")), QStringLiteral("2"));
+    EXPECT_EQ(ds.describe(QStringLiteral("c.band")), QStringLiteral("summary"));
+    EXPECT_EQ(ds.describe(QStringLiteral("c.alignment")), QStringLiteral("0"));
+    EXPECT_EQ(ds.describe(QStringLiteral("a_t.band")), QStringLiteral("footer"));
+    EXPECT_EQ(ds.describe(QStringLiteral("a_t.border")), QStringLiteral("box"));
+    EXPECT_EQ(ds.describe(QStringLiteral("a_t.alignment")), QStringLiteral("1"));
+}
+
+TEST(ViewColour, ParsesNamesHexAndCodes)
+{
+    struct Case {
+        const char* text;
+        std::optional<ViewColour> colour;
+    };
+    const Case cases[] = {
+        { "transparent", ViewColour { ViewColour::Transparent } },
+        { "White", ViewColour { ViewColour::White } },
+        { "black", ViewColour { ViewColour::Black } },
+        { "buttonface", ViewColour { ViewColour::ButtonFace } },
+        { "windowbackground", ViewColour { ViewColour::WindowBackground } },
+        { "#ff8000", ViewColour { ViewColour::Code, 0x0080ff } },
+        { "80269524", ViewColour { ViewColour::Code, 80269524 & 0xFFFFFF } },
+        { "#ff80", std::nullopt },
+        { "#gg0000", std::nullopt },
+        { "-1", std::nullopt },
+        { "", std::nullopt },
+        { "pink", std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ViewColour::parse(QString::fromLatin1(c.text)), c.colour) << c.text;
 }
 
 // Every view shipped with the program loads under the strict rules.
@@ -105,7 +171,7 @@ TEST(ViewDefinition, FindsBySearchPathFirstAndCaches)
     addViewSearchPath(home.path());
     const auto first = findView(QStringLiteral("t_find"));
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->style, QStringLiteral("freeform"));
+    EXPECT_EQ(first->style, ViewStyle::Freeform);
     EXPECT_EQ(findView(QStringLiteral("t_find")).get(), first.get());
     QString error;
     EXPECT_FALSE(findView(QStringLiteral("t_none"), &error));

@@ -67,7 +67,7 @@ TEST_P(ViewFile, LoadsWithItsShape)
     const auto view = load(q(s.name));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->name, q(s.name));
-    EXPECT_EQ(view->style, q(s.style));
+    EXPECT_EQ(toText(view->style), q(s.style));
     EXPECT_EQ(view->columns.size(), s.columns);
     EXPECT_EQ(view->external(), s.external);
     EXPECT_EQ(view->update.has_value(), *s.updateTable != '\0');
