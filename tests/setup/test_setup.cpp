@@ -11,8 +11,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,9 +249,15 @@ protected:
 
     int run(const QStringList& args, const QByteArray& input, QByteArray* out = nullptr, QByteArray* err = nullptr)
     {
+        return runProgram(tool(), args, input, out, err);
+    }
+
+    int runProgram(
+        const QString& program, const QStringList& args, const QByteArray& input, QByteArray* out, QByteArray* err)
+    {
         QProcess p;
         p.setWorkingDirectory(home.path());
-        p.start(tool(), args);
+        p.start(program, args);
         if (!p.waitForStarted())
             return -100;
         p.write(input);
@@ -288,10 +302,14 @@ TEST_F(SetupTool, GeneratedPasswordIsPrintedOnce)
 {
     QByteArray out;
     ASSERT_EQ(run({ "--generate-password", "--user", "boss", "--folder", home.file("f") }, "", &out), 0);
-    const QList<QByteArray> lines = out.split('\n');
-    ASSERT_FALSE(lines.isEmpty());
-    ASSERT_TRUE(lines[0].startsWith("Password for boss: ")) << out.constData();
-    const QString generated = QString::fromUtf8(lines[0].mid(19));
+    // Last, set apart by blank lines, then how to change it.
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 5) << out.constData();
+    EXPECT_EQ(lines[0], "Created " + home.file("f/kelo.db").toUtf8());
+    EXPECT_TRUE(lines[1].isEmpty() && lines[3].isEmpty());
+    ASSERT_TRUE(lines[2].startsWith("    Password for boss: ")) << out.constData();
+    EXPECT_TRUE(lines[4].contains("用户管理")) << out.constData();
+    const QString generated = QString::fromUtf8(lines[2].mid(23));
     EXPECT_EQ(generated.size(), 12);
     EXPECT_EQ(out.count(generated.toUtf8()), 1);
     Transaction db;
@@ -302,7 +320,7 @@ TEST_F(SetupTool, GeneratedPasswordIsPrintedOnce)
 
     // An empty first line also asks for a generated one.
     ASSERT_EQ(run({ "--folder", home.file("g") }, "\n", &out), 0);
-    EXPECT_TRUE(out.startsWith("Password for admin: ")) << out.constData();
+    EXPECT_TRUE(out.contains("\n    Password for admin: ")) << out.constData();
 }
 
 TEST_F(SetupTool, HelpListsTheOptionsAndUnknownOptionsFail)
@@ -312,7 +330,223 @@ TEST_F(SetupTool, HelpListsTheOptionsAndUnknownOptionsFail)
     for (const char* option : { "--folder", "--user", "--demo", "--force", "--generate-password" })
         EXPECT_TRUE(out.contains(option)) << option;
     EXPECT_FALSE(out.contains("--password"));
-    EXPECT_NE(run({ "--password", "x" }, ""), 0);
+    EXPECT_EQ(run({ "--password", "x" }, ""), 2);
+    EXPECT_FALSE(QFileInfo::exists(home.file("kelo.db")));
+}
+
+// Each refused with exit code 2 and one line naming the problem, before anything is made.
+TEST_F(SetupTool, BadOptionValuesAreRefused)
+{
+    QFile plain(home.file("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        { { "--help-all" }, "help-all" },
+        { { "-platform", "offscreen" }, "platform" },
+        { { "--user", "--generate-password" }, "--generate-password" },
+        { { "--user" }, "--user" },
+        { { "--user", "" }, "blank" },
+        { { "--user", "   " }, "blank" },
+        { { "--user", QString(26, QChar(0x5F20)) }, "52 bytes" },
+        { { "--user", QString(51, 'a') }, "51 bytes" },
+        { { "--user", "two\nlines" }, "line break" },
+        { { "--user", "cr\rhere" }, "line break" },
+        { { "--user", "tab\there" }, "control character" },
+        { { "--user", QString("sep") + QChar(0x2028) + "x" }, "line break" },
+        { { "--folder", home.file("missing/inst") }, "does not exist" },
+        { { "--folder", home.file("plain") }, "not a folder" },
+        { { "--folder", "--demo" }, "--demo" },
+        { { "--folder", "" }, "empty" },
+        { { "extra" }, "extra" },
+    };
+    for (const auto& c : cases) {
+        QByteArray out, err;
+        EXPECT_EQ(run(c.args, "pw\n", &out, &err), 2) << qPrintable(c.args.join(' '));
+        EXPECT_TRUE(out.isEmpty()) << out.constData();
+        EXPECT_TRUE(err.startsWith("kelo-setup: ")) << err.constData();
+        EXPECT_EQ(err.count('\n'), 1) << err.constData();
+        EXPECT_TRUE(err.contains(c.says)) << err.constData();
+    }
+    // A user name that is not valid UTF-8, through a shell that passes the raw byte.
+    QByteArray err;
+    EXPECT_EQ(
+        runProgram("/bin/sh", { "-c", "exec \"$0\" --user \"$(printf 'a\\377b')\"", tool() }, "pw\n", nullptr, &err),
+        2);
+    EXPECT_TRUE(err.contains("not valid UTF-8")) << err.constData();
+    const QStringList made = QDir(home.path()).entryList({ "kelo.db*", "bj.bmp*", "missing" }, QDir::AllEntries);
+    EXPECT_TRUE(made.isEmpty()) << qPrintable(made.join(' '));
+}
+
+TEST_F(SetupTool, TheLastFolderIsCreatedAndNamesUpTo50BytesAreTaken)
+{
+    QByteArray err;
+    const QString name = QString(25, QChar(0x5F20)); // 50 bytes in GBK
+    ASSERT_EQ(run({ "--folder", home.file("new"), "--user", name }, "pw\n", nullptr, &err), 0) << err.constData();
+    Transaction db;
+    ASSERT_EQ(db.connectFile(home.file("new/kelo.db")), 0);
+    Value stored;
+    ASSERT_EQ(db.selectValue(QStringLiteral("SELECT \"用户名\" FROM \"用户\""), {}, &stored), 0);
+    EXPECT_EQ(stored.toString(), name);
+}
+
+// An open connection whose one commit (a department) is still only in the write-ahead log.
+sqlite3* openWithCommitInTheLog(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+               "INSERT INTO \"部门信息\" (\"部门\") VALUES ('留下')",
+               nullptr, nullptr, nullptr)
+            == SQLITE_OK)
+        return db;
+    sqlite3_close(db);
+    return nullptr;
+}
+
+TEST_F(SetupTool, ForceIsRefusedWhileTheDatabaseIsOpenAndKeepsWhatWasCommitted)
+{
+    ASSERT_EQ(run({ "--user", "admin" }, "pw\n"), 0);
+    const QString path = home.file("kelo.db");
+    // A running program's connection, whose last commit is still in the write-ahead log.
+    sqlite3* running = openWithCommitInTheLog(path);
+    ASSERT_NE(running, nullptr);
+    ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+
+    QByteArray out, err;
+    EXPECT_EQ(run({ "--force", "--generate-password" }, "", &out, &err), 1);
+    EXPECT_TRUE(err.contains("in use")) << err.constData();
+    EXPECT_FALSE(out.contains("Password for")) << out.constData();
+    EXPECT_GT(QFileInfo(path + "-wal").size(), 0);
+    EXPECT_TRUE(leftovers(home.path()).isEmpty()) << qPrintable(leftovers(home.path()).join(' '));
+    {
+        Transaction db;
+        ASSERT_EQ(db.connectFile(path), 0);
+        EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM \"部门信息\"")), 1);
+    }
+    sqlite3_close(running);
+
+    ASSERT_EQ(run({ "--force", "--generate-password" }, "", &out, &err), 0) << err.constData();
+    Transaction db;
+    ASSERT_EQ(db.connectFile(path), 0);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM \"部门信息\"")), 0);
+}
+
+TEST(Setup, SettlingFoldsTheWriteAheadLogIntoTheOldFile)
+{
+    kelo::test::TempHome home;
+    ASSERT_TRUE(kelo::setup::createDatabase(quick(home.path())).ok);
+    const QString path = home.file("kelo.db");
+    // The files as a killed program leaves them: a commit that lives only in the log.
+    sqlite3* writer = openWithCommitInTheLog(path);
+    ASSERT_NE(writer, nullptr);
+    for (const char* suffix : { "", "-wal" }) {
+        QFile::remove(home.file("copy.db") + suffix);
+        ASSERT_TRUE(QFile::copy(path + suffix, home.file("copy.db") + suffix));
+    }
+    sqlite3_close(writer);
+    const QString copy = home.file("copy.db");
+
+    EXPECT_EQ(kelo::setup::settleOldDatabase(copy), QString());
+    EXPECT_FALSE(QFileInfo::exists(copy + "-wal"));
+    // The file alone now holds the commit.
+    Transaction db;
+    ASSERT_EQ(db.connectFile(copy), 0);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM \"部门信息\"")), 1);
+}
+
+TEST_F(SetupTool, TwoRunsAtOnceNeverReplaceEachOther)
+{
+    for (int round = 0; round < 4; ++round) {
+        const QString folder = home.file(QStringLiteral("r%1").arg(round));
+        QProcess one, two;
+        for (QProcess* p : { &one, &two }) {
+            p->setWorkingDirectory(home.path());
+            p->start(tool(), { "--folder", folder, "--generate-password" });
+        }
+        for (QProcess* p : { &one, &two })
+            ASSERT_TRUE(p->waitForFinished(60000));
+        const QByteArray outOne = one.readAllStandardOutput(), outTwo = two.readAllStandardOutput();
+        const QByteArray errOne = one.readAllStandardError(), errTwo = two.readAllStandardError();
+        EXPECT_EQ(one.exitCode() + two.exitCode(), 1) << errOne.constData() << errTwo.constData();
+        const QByteArray& winner = one.exitCode() == 0 ? outOne : outTwo;
+        const QByteArray& loser = one.exitCode() == 0 ? errTwo : errOne;
+        EXPECT_TRUE(loser.contains("already exists") || loser.contains("appeared")) << loser.constData();
+        EXPECT_EQ(QByteArray(outOne + outTwo).count("Created"), 1);
+        // The file standing is the winner's: its password opens it.
+        const qsizetype at = winner.indexOf("Password for admin: ");
+        ASSERT_GE(at, 0) << winner.constData();
+        const QString password = QString::fromUtf8(winner.mid(at + 20, 12));
+        Transaction db;
+        ASSERT_EQ(db.connectFile(folder + "/kelo.db"), 0);
+        Value stored;
+        ASSERT_EQ(db.selectValue(QStringLiteral("SELECT \"密码\" FROM \"用户\""), {}, &stored), 0);
+        EXPECT_TRUE(kelo::password::matches(password, stored.toString()));
+        EXPECT_TRUE(leftovers(folder).isEmpty()) << qPrintable(leftovers(folder).join(' '));
+    }
+}
+
+TEST(Setup, LeftoversOfAnInterruptedRunAreRemoved)
+{
+    kelo::test::TempHome home;
+    const QStringList leftover { "kelo.db.tmp-Ab12Cd", "kelo.db.tmp-Ab12Cd-journal", "bj.bmp.tmp-Zz9Yy8" };
+    for (const QString& name : leftover + QStringList { "kelo.db.mine" }) {
+        QFile f(home.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
+    ASSERT_TRUE(kelo::setup::createDatabase(quick(home.path())).ok);
+    for (const QString& name : leftover)
+        EXPECT_FALSE(QFileInfo::exists(home.file(name))) << qPrintable(name);
+    EXPECT_TRUE(QFileInfo::exists(home.file("kelo.db.mine")));
+    EXPECT_EQ(QImage(home.file("bj.bmp"), "BMP").size(), QSize(800, 600));
+}
+
+// The tool at a real terminal: Ctrl-C at the hidden prompt gives the echo back.
+TEST_F(SetupTool, InterruptAtTheHiddenPromptRestoresTheEcho)
+{
+    int master = -1, terminal = -1;
+    ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    termios before {};
+    ASSERT_EQ(tcgetattr(terminal, &before), 0);
+    ASSERT_TRUE(before.c_lflag & ECHO);
+    const QByteArray program = QFile::encodeName(tool());
+    const QByteArray folder = QFile::encodeName(home.path());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setsid();
+        ::ioctl(terminal, TIOCSCTTY, 0);
+        ::dup2(terminal, 0);
+        ::dup2(terminal, 1);
+        ::dup2(terminal, 2);
+        ::close(master);
+        ::chdir(folder.constData());
+        ::execl(program.constData(), program.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Wait for the prompt, then press Ctrl-C.
+    QByteArray seen;
+    char buffer[256];
+    while (!seen.contains("Password for the first user")) {
+        pollfd ready { master, POLLIN, 0 };
+        ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "no prompt: " << seen.constData(); // only against a hang
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        ASSERT_GT(n, 0) << seen.constData();
+        seen.append(buffer, n);
+    }
+    ASSERT_EQ(::write(master, "\x03", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    termios after {};
+    ASSERT_EQ(tcgetattr(terminal, &after), 0);
+    EXPECT_TRUE(after.c_lflag & ECHO);
+    ::close(master);
+    ::close(terminal);
     EXPECT_FALSE(QFileInfo::exists(home.file("kelo.db")));
 }
 

@@ -32,7 +32,23 @@ struct SetupResult {
 
 // Builds kelo.db in a temporary file beside it and moves it into place only when
 // complete; also writes the settings file and bj.bmp when they do not exist yet.
+// Without `force` it never replaces a kelo.db, also not one that another run placed
+// meanwhile. With `force` it refuses while a program holds the old database open.
+// Temporary files that an interrupted run left in the folder are removed first (when
+// no other run is busy there). The folder may be missing; its parent may not.
 SetupResult createDatabase(const SetupOptions& options);
+
+// Why `name` cannot be the first user's name, empty when it can: blank, wider than the
+// column's 50 GBK bytes, or holding a line break or another control character.
+QString checkUserName(const QString& name);
+// Why `folder` cannot take the installation, empty when it can: an existing folder, or
+// a missing one whose parent folder exists.
+QString checkFolder(const QString& folder);
+// Makes the database at `path` ready to be replaced: refuses (an error text) while a
+// program holds it open; else writes its write-ahead log into the file itself, so that
+// until the replacement stands nothing committed is lost, and no log remains for the
+// replacement to take over. A file that is not a database passes.
+QString settleOldDatabase(const QString& path);
 
 // The five tables, empty. Returns an error text, empty on success.
 QString createSchema(sqlite3* db);
