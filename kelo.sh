@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds, and then runs the program or the tests.
-#   ./kelo.sh run    build, prepare build/home (kelo.db, bj.bmp, settings) and start kelo there
+#   ./kelo.sh run    build kelo and kelo-setup, prepare build/home (kelo.db, bj.bmp, settings) and start kelo there
 #   ./kelo.sh test   build and run every test through CTest
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -29,16 +29,22 @@ build() {
 
 case "${1:-}" in
   run)
+    # A window needs a display: say so before anything is installed or built.
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+      echo "kelo needs a graphical display, and none is set (neither DISPLAY nor WAYLAND_DISPLAY)." >&2
+      echo "Run ./kelo.sh run in a desktop session (or under xvfb-run -a)." >&2
+      exit 1
+    fi
     install_packages
-    build default
+    # Only what runs: the program and its setup tool (the tests and the benchmark are for ./kelo.sh test).
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target kelo kelo-setup
     home="$PWD/build/home"
     mkdir -p "$home"
+    echo "kelo's folder: $home"
     if [ ! -f "$home/kelo.db" ]; then
+      # Last before the window opens, so that the one-time password is not lost among other lines.
       (cd "$home" && ../tools/setup/kelo-setup --demo --user admin --generate-password)
-    fi
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-      echo "kelo needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set (the data folder $home is ready)." >&2
-      exit 1
     fi
     cd "$home" && exec ../shell/kelo
     ;;
