@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPainterPath>
+#include <optional>
 
 namespace kelo {
 
@@ -94,10 +95,12 @@ void KeloApp::open()
     const QString ls_driver = home + separator + QStringLiteral("dbodbc8.dll");
 
     // Every value is written at every start; a failed write only shows in the connect.
-    // The store stays held until the connect has read it back, so a second copy starting
-    // at the same moment from another folder cannot slip its own values in between.
+    // The store is held from the first write until the connect has read it back, so a
+    // second copy starting at the same moment from another folder cannot slip its own
+    // values in between; it is free again before any window or notice waits for the user.
     RegistryStore registry;
-    const RegistryStore::Hold hold(registry);
+    std::optional<RegistryStore::Hold> hold;
+    hold.emplace(registry);
     const QString sources = dataSourceKey(QStringLiteral("ODBC Data Sources"));
     const QString source = dataSourceKey(QStringLiteral("kelo"));
     registry.registrySet(sources, QStringLiteral("kelo"), QStringLiteral("Adaptive Server Anywhere 8.0"));
@@ -112,6 +115,7 @@ void KeloApp::open()
     sqlca->autocommit = false;
     sqlca->dbparm = QStringLiteral("ConnectString='DSN=kelo'");
     sqlca->connect(registry, requiredTables());
+    hold.reset();
 
     if (sqlca->sqlcode == 0) {
         kelo::open(w_login);

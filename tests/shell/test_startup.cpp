@@ -161,6 +161,24 @@ TEST_F(StartupTest, ProblemsOfTheStoreReachTheNoticeWithoutAPath)
     EXPECT_FALSE(text.contains(home.path()));
 }
 
+TEST_F(StartupTest, TheStoreIsFreeWhileTheFailedConnectsNoticeWaits)
+{
+    // No kelo.db: the notice shows. Meanwhile another copy must be able to write the store.
+    struct Probe : ScriptedDialogs {
+        int storeWrite = 0;
+        int messagebox(const QString& title, const QString& text, Icon icon, Buttons buttons, int def) override
+        {
+            storeWrite = RegistryStore().registrySet(kKelo, QStringLiteral("Other"), QStringLiteral("copy"));
+            return ScriptedDialogs::messagebox(title, text, icon, buttons, def);
+        }
+    };
+    const auto probe = std::make_shared<Probe>();
+    setDialogs(probe);
+    EXPECT_NE(app.run(), 0);
+    ASSERT_EQ(probe->messages.size(), 1);
+    EXPECT_EQ(probe->storeWrite, 1);
+}
+
 TEST_F(StartupTest, RestartClosesEveryWindowBeforeTheConnection)
 {
     makeDatabase();
