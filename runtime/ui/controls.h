@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
+#include <optional>
 
 namespace kelo {
 
@@ -37,17 +38,23 @@ public:
     {
     }
 
-    int x() const { return units::fromPixelsX(QtBase::x()); }
-    int y() const { return units::fromPixelsY(QtBase::y()); }
-    int width() const { return units::fromPixelsX(QtBase::width()); }
-    int height() const { return units::fromPixelsY(QtBase::height()); }
+    // A position or size set in units reads back as set while the pixels still match it:
+    // handlers compute with what they stored, not with a rounded pixel value.
+    int x() const { return unitsOf(QtBase::x(), x_, units::toPixelsX, units::fromPixelsX); }
+    int y() const { return unitsOf(QtBase::y(), y_, units::toPixelsY, units::fromPixelsY); }
+    int width() const { return unitsOf(QtBase::width(), width_, units::toPixelsX, units::fromPixelsX); }
+    int height() const { return unitsOf(QtBase::height(), height_, units::toPixelsY, units::fromPixelsY); }
     int move(int x, int y)
     {
+        x_ = x;
+        y_ = y;
         QtBase::move(units::toPixelsX(x), units::toPixelsY(y));
         return 1;
     }
     int resize(int width, int height)
     {
+        width_ = width;
+        height_ = height;
         QtBase::resize(units::toPixelsX(width), units::toPixelsY(height));
         return 1;
     }
@@ -95,7 +102,13 @@ public:
     }
 
 private:
+    static int unitsOf(int pixels, const std::optional<int>& set, int (*toPixels)(int), int (*fromPixels)(int))
+    {
+        return set && toPixels(*set) == pixels ? *set : fromPixels(pixels);
+    }
+
     QHash<QString, std::function<void()>> events_;
+    std::optional<int> x_, y_, width_, height_;
 };
 
 class CommandButton : public UnitWidget<QPushButton> {
