@@ -15,8 +15,6 @@ class w_kqtj* w_kqtj = nullptr;
 
 namespace {
 
-FontSpec songti9() { return FontSpec { QStringLiteral("宋体"), 9, 400 }; }
-
 CommandButton* button(QWidget* parent, const QRect& place, const QString& text, std::function<void()> clicked)
 {
     auto* b = new CommandButton(parent);
