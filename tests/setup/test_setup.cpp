@@ -177,6 +177,20 @@ TEST(Setup, KeepsExistingPictureAndSettings)
     EXPECT_EQ(kelo::Settings::load().databasePassword, "abc");
 }
 
+TEST(Setup, ACutOffPictureOfAnEarlierRunIsDrawnAgain)
+{
+    kelo::test::TempHome home;
+    ASSERT_TRUE(kelo::setup::writeBackgroundPicture(home.file("whole.bmp")));
+    QFile whole(home.file("whole.bmp"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile cut(home.file("bj.bmp"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(whole.size() / 3)); // as a full disk left it
+    cut.close();
+    ASSERT_TRUE(kelo::setup::createDatabase(quick(home.path())).ok);
+    EXPECT_EQ(QFileInfo(home.file("bj.bmp")).size(), whole.size());
+}
+
 TEST(Setup, DemoDataIsPlausible)
 {
     kelo::test::TempHome home;

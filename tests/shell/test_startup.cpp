@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace kelo::test {
@@ -313,6 +314,30 @@ TEST_F(ProgramTest, TwoCopiesStartedTogetherEachOpenTheirOwnDatabase)
         }
         EXPECT_EQ(store.registryGet(kSources, QStringLiteral("kelo")), QStringLiteral("Adaptive Server Anywhere 8.0"));
     }
+}
+
+TEST_F(ProgramTest, ADamagedStoreIsKeptAsideWithOneLineOnStandardError)
+{
+    makeInstallation(home.file(QStringLiteral("a")));
+    const QString store = home.configDir() + QStringLiteral("/kelo/registry.json");
+    QFile damaged(store);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"keys\": [ cut off");
+    damaged.close();
+
+    QProcess p;
+    start(p, home.file(QStringLiteral("a")));
+    const bool opened = waitFor(p, [&] { return !openDatabase(p).isEmpty(); });
+    stop(p);
+    EXPECT_TRUE(opened);
+    const QStringList kept = QDir(home.configDir() + QStringLiteral("/kelo"))
+                                 .entryList({ QStringLiteral("registry.json.damaged-*") }, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(home.configDir() + QStringLiteral("/kelo/") + kept.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("{\"keys\": [ cut off"));
+    const QList<QByteArray> lines = p.readAllStandardError().split('\n');
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.contains("damaged"); }), 1);
 }
 
 TEST_F(ProgramTest, QtOptionsOnTheCommandLineAreNotRead)

@@ -121,6 +121,20 @@ QString placeDatabase(const QString& tempPath, const QString& target, bool force
     return {};
 }
 
+// A BMP file shorter than the size its own header gives.
+bool isCutOffBitmap(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(6);
+    if (header.size() < 6 || !header.startsWith("BM"))
+        return false;
+    const auto byte = [&](int i) { return quint32(quint8(header.at(i))); };
+    const quint32 declared = byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24;
+    return file.size() < qint64(declared);
+}
+
 QByteArray backgroundPicture()
 {
     QImage image(800, 600, QImage::Format_RGB32);
@@ -277,6 +291,8 @@ SetupResult createDatabase(const SetupOptions& options)
         }
     }
     const QString picture = dir.filePath(QStringLiteral("bj.bmp"));
+    if (isCutOffBitmap(picture))
+        QFile::remove(picture); // an earlier run ran out of space while writing it
     if (!QFileInfo::exists(picture) && !writeBackgroundPicture(picture)) {
         result.error = QStringLiteral("Cannot write %1").arg(picture);
         return result;
