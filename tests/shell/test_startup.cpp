@@ -162,6 +162,26 @@ TEST_F(StartupTest, ProblemsOfTheStoreReachTheNoticeWithoutAPath)
     EXPECT_FALSE(text.contains(home.path()));
 }
 
+TEST_F(StartupTest, WhenTheWritesFailTheConnectUsesWhatTheStoreHolds)
+{
+    makeDatabase();
+    const QString elsewhere = home.file(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::copy(home.file(QStringLiteral("kelo.db")), elsewhere + QStringLiteral("/kelo.db")));
+    ASSERT_EQ(
+        RegistryStore().registrySet(kKelo, QStringLiteral("DatabaseFile"), elsewhere + QStringLiteral("/kelo.db")), 1);
+    // The store's lock cannot be taken, so no write can be made.
+    const QString lock = RegistryStore().filePath() + QStringLiteral(".lock");
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(QDir().mkpath(lock));
+
+    startWithoutLoop();
+    EXPECT_TRUE(scripted->messages.isEmpty());
+    ASSERT_TRUE(sqlca->connected());
+    EXPECT_NE(w_login, nullptr);
+    EXPECT_EQ(RegistryStore().valueNames(kKelo), QStringList { QStringLiteral("DatabaseFile") });
+}
+
 TEST_F(StartupTest, TheStoreIsFreeWhileTheFailedConnectsNoticeWaits)
 {
     // No kelo.db: the notice shows. Meanwhile another copy must be able to write the store.
