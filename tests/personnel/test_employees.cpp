@@ -5,6 +5,8 @@
 #include "personnel/w_yggl.h"
 
 #include <QAbstractItemModel>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -275,6 +277,63 @@ TEST_F(Employees, EditorOnARecordThatIsGoneSavesNothingAndSaysSaved)
     open(kelo::w_yggl_xg, gone);
     EXPECT_TRUE(shown);
     EXPECT_EQ(employees(), total);
+}
+
+// What the window system shows of `w`: its sub-window when it is a sheet, else itself.
+QWidget* outerOf(Window* w)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    return sub ? static_cast<QWidget*>(sub) : w;
+}
+
+struct Frame {
+    bool minBox, maxBox, resizable;
+};
+
+// The frame's boxes, its size rule, its place (centred in the frame's client area or on
+// the screen), and the group box behind every button.
+void expectFrame(Window* w, const Frame& frame, QWidget* gb_1, const QList<QWidget*>& buttons)
+{
+    SCOPED_TRACE(w->title().toStdString());
+    QWidget* o = outerOf(w);
+    const Qt::WindowFlags f = o->windowFlags();
+    EXPECT_TRUE(f.testFlag(Qt::WindowTitleHint) && f.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(f.testFlag(Qt::WindowMinimizeButtonHint), frame.minBox);
+    EXPECT_EQ(f.testFlag(Qt::WindowMaximizeButtonHint), frame.maxBox);
+    EXPECT_EQ(o->minimumSize() != o->maximumSize(), frame.resizable);
+    if (o->isWindow()) {
+        const QPoint centre = o->frameGeometry().center();
+        EXPECT_NEAR(centre.x(), o->screen()->geometry().center().x(), 2);
+        EXPECT_NEAR(centre.y(), o->screen()->geometry().center().y(), 2);
+    } else { // centred in the frame's client area, never above or left of it
+        const QSize room = o->parentWidget()->size() - o->size();
+        EXPECT_NEAR(o->x(), qMax(0, room.width() / 2), 1);
+        EXPECT_NEAR(o->y(), qMax(0, room.height() / 2), 1);
+    }
+    const QObjectList stacking = gb_1->parentWidget()->children();
+    for (QWidget* b : buttons)
+        EXPECT_LT(stacking.indexOf(gb_1), stacking.indexOf(b)) << b->objectName().toStdString();
+}
+
+TEST_F(Employees, EveryWindowHasItsFrameAndPlace)
+{
+    expectFrame(list, { true, false, false }, list->gb_1,
+        { list->cb_1, list->cb_2, list->cb_3, list->cb_4, list->cb_5, list->cb_6 });
+    choose(QStringLiteral("m_部门信息管理"));
+    ASSERT_NE(w_bmwh, nullptr);
+    const class w_bmwh& t = *w_bmwh;
+    expectFrame(w_bmwh, { false, false, false }, t.gb_1, { t.cb_1, t.cb_2, t.cb_3, t.cb_4, t.cb_5 });
+    choose(QStringLiteral("m_员工信息管理"));
+    click(list->cb_1);
+    ASSERT_NE(w_yggl_add, nullptr);
+    const class w_yggl_add& a = *w_yggl_add;
+    expectFrame(w_yggl_add, { true, true, true }, a.gb_1, { a.cb_1, a.cb_4, a.cb_5 });
+    inEditor([](class w_yggl_xg& e) {
+        EXPECT_NEAR(e.height(), 1376, 2);
+        expectFrame(&e, { false, false, false }, e.gb_1, { e.cb_4, e.cb_5 });
+    });
+    click(list->cb_4, { 1 });
+    EXPECT_TRUE(editorOpened);
 }
 
 class Entry : public Employees {
