@@ -53,6 +53,9 @@ w_kqtj::w_kqtj()
     st_help->setBackColor(Colour::TooltipBackground);
     st_help->setAlignment(Alignment::Right);
     st_help->setBorder(true);
+    // One line: a value too wide for its label is cut at the left, never wrapped out of sight.
+    st_help->setWordWrap(false);
+    st_help->QLabel::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     cb_2 = button(this, QRect(1646, 48, 347, 84), QStringLiteral("退出"), [this] { kelo::close(this); });
     cb_1 = button(this, QRect(1298, 48, 347, 84), QStringLiteral("统计"), [this] { cb_1_clicked(); });

@@ -52,7 +52,12 @@ void StaticText::setAlignment(Alignment a)
     QLabel::setAlignment((alignmentOf(a) & ~Qt::AlignVertical_Mask) | Qt::AlignTop);
 }
 
-void StaticText::setBorder(bool on) { setFrameShape(on ? QFrame::Box : QFrame::NoFrame); }
+void StaticText::setBorder(bool on)
+{
+    setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
+    // A frame adds no indent of its own: the text keeps the whole width inside the border.
+    setIndent(0);
+}
 
 SingleLineEdit::SingleLineEdit(QWidget* parent)
     : UnitWidget<QLineEdit>(parent)
