@@ -1,6 +1,6 @@
 #include "f_checkcolumns.h"
 
-#include "dw/datastore.h"
+#include "ui/datawindow.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 using kelo::Value;
 
 // The item as text by the reduced type text; a null item gives a null text.
-QString itemText(const kelo::DataStore& dw, long row, const QString& name, const QString& coltype)
+QString itemText(const kelo::DataWindow& dw, long row, const QString& name, const QString& coltype)
 {
     Value v;
     if (coltype == QLatin1String("char")) {
@@ -52,7 +52,7 @@ QString trimBlanks(const QString& s)
 
 } // namespace
 
-bool f_checkcolumns(kelo::DataStore& in_dw)
+bool f_checkcolumns(kelo::DataWindow& in_dw)
 {
     if (in_dw.rowcount() == 0)
         return true;

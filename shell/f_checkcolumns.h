@@ -2,7 +2,7 @@
 // Refuses a save while a required item is empty: a column is required when its
 // tag, lower-cased, contains "y". Tells the user which item and returns false.
 namespace kelo {
-class DataStore;
+class DataWindow;
 }
 
-bool f_checkcolumns(kelo::DataStore& in_dw);
+bool f_checkcolumns(kelo::DataWindow& in_dw);

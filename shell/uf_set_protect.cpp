@@ -1,8 +1,8 @@
 #include "uf_set_protect.h"
 
-#include "dw/datastore.h"
+#include "ui/datawindow.h"
 
-void uf_set_protect(kelo::DataStore& in_dw, int lb)
+void uf_set_protect(kelo::DataWindow& in_dw, int lb)
 {
     // The count is read again before every pass; the answers are not examined.
     for (int li_index = 1; li_index <= in_dw.object(QStringLiteral("datawindow.column.count")).toLong(); ++li_index) {

@@ -1,8 +1,8 @@
 #pragma once
-// Makes every column of a view read-only for the user (lb = 1) or editable
+// Makes every column of a DataWindow control read-only for the user (lb = 1) or editable
 // again (any other value, the null of the callers included).
 namespace kelo {
-class DataStore;
+class DataWindow;
 }
 
-void uf_set_protect(kelo::DataStore& in_dw, int lb);
+void uf_set_protect(kelo::DataWindow& in_dw, int lb);

@@ -44,7 +44,12 @@ FieldEditor* editorOf(QObject* o)
 DataWindow::DataWindow(QWidget* parent)
     : QFrame(parent)
     , store_(std::make_unique<DataStore>())
+    , session_(*store_)
 {
+    session_.itemchanged = [this](long row, const QString& column, const QString& data) {
+        return itemchanged ? itemchanged(row, column, data) : 0;
+    };
+    session_.stored = [this](long row, const QString& column) { emit itemaccepted(row, column); };
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,7 +61,7 @@ DataWindow::DataWindow(QWidget* parent)
         // The list of one of our drop-downs is a child window of it: still inside.
         if (!isInside(this, old) || isInside(this, now))
             return;
-        if (now && !accepting_) {
+        if (now && !session_.accepting()) {
             QPointer<DataWindow> self(this);
             bool keep = false;
             const int r = acceptPending(&keep);
@@ -78,9 +83,7 @@ void DataWindow::connectStore()
     DataStore* s = store_.get();
     disconnect(s, nullptr, this, nullptr);
     connect(s, &DataStore::rowsReset, this, [this] {
-        editRow_ = acceptRow_ = 0;
-        editColumn_ = 0;
-        dirty_ = false;
+        session_.clear();
         syncFromStore();
         loadEditors();
     });
@@ -88,21 +91,21 @@ void DataWindow::connectStore()
     connect(s, &DataStore::rowRemoved, this, &DataWindow::onRowRemoved);
     connect(s, &DataStore::currentChanged, this, [this] { syncFromStore(); });
     connect(s, &DataStore::itemChanged, this, [this](long row, int column) {
-        if (row != editRow_)
+        if (row != session_.row())
             return;
-        if (column == editColumn_ && dirty_)
+        if (column == session_.column() && session_.pending())
             return; // the user's text stays until it is accepted or dropped
         if (form_) {
             loadEditors();
         } else if (FieldEditor* e = cellEditors_.value(column)) {
-            if (column == editColumn_)
+            if (column == session_.column())
                 e->load(row);
         }
     });
     connect(s, &DataStore::attributesChanged, this, [this] {
         for (FieldEditor* e : std::as_const(formEditors_))
             e->setReadOnly(!columnEditable(e->column()));
-        if (!dirty_)
+        if (!session_.pending())
             loadEditors();
         placeTableEditor();
     });
@@ -132,27 +135,55 @@ void DataWindow::setDefinition(std::shared_ptr<const ViewDefinition> def)
 
 long DataWindow::retrieve(const QList<Value>& args)
 {
-    dirty_ = false;
+    session_.drop();
     return store_->retrieve(args);
+}
+
+int DataWindow::reset()
+{
+    session_.drop();
+    return store_->reset();
 }
 
 int DataWindow::update(bool accept, bool resetflag)
 {
-    if (accept && accepttext() < 0)
+    if (accept && !acceptFirst())
         return -1;
     return store_->update(accept, resetflag);
 }
 
+long DataWindow::insertrow(long row) { return acceptFirst() ? store_->insertrow(row) : -1; }
+
+int DataWindow::deleterow(long row) { return acceptFirst() ? store_->deleterow(row) : -1; }
+
+int DataWindow::setitem(long row, const QString& column, const Value& v)
+{
+    return acceptFirst() ? store_->setitem(row, column, v) : -1;
+}
+
+int DataWindow::setitem(long row, int column, const Value& v)
+{
+    return acceptFirst() ? store_->setitem(row, column, v) : -1;
+}
+
+int DataWindow::setfilter(const QString& text) { return acceptFirst() ? store_->setfilter(text) : -1; }
+
+int DataWindow::filter() { return acceptFirst() ? store_->filter() : -1; }
+
+int DataWindow::setsort(const QString& text) { return acceptFirst() ? store_->setsort(text) : -1; }
+
+int DataWindow::sort() { return acceptFirst() ? store_->sort() : -1; }
+
 int DataWindow::setrow(long row)
 {
-    if (!accepting_ && acceptPending() < 0)
+    if (!acceptFirst())
         return -1;
     return store_->setrow(row);
 }
 
 int DataWindow::scrolltorow(long row)
 {
-    if (!accepting_ && acceptPending() < 0)
+    if (!acceptFirst())
         return -1;
     const int r = store_->scrolltorow(row);
     if (table_ && row >= 1 && row <= store_->rowcount())
@@ -162,7 +193,7 @@ int DataWindow::scrolltorow(long row)
 
 int DataWindow::setcolumn(int column)
 {
-    if (!accepting_ && acceptPending() < 0)
+    if (!acceptFirst())
         return -1;
     return store_->setcolumn(column);
 }
@@ -182,14 +213,8 @@ int DataWindow::setfocus()
 
 int DataWindow::accepttext()
 {
-    if (accepting_) {
-        // Called from an itemchanged handler: the value it was asked about goes in now.
-        if (acceptRow_ > 0 && !storedInCallback_) {
-            store_->setitem(acceptRow_, editColumnAccepting_, pendingValue_);
-            storedInCallback_ = true;
-        }
-        return 1;
-    }
+    if (session_.accepting())
+        return session_.accept() == EditSession::Outcome::Accepted ? 1 : -1;
     return acceptPending();
 }
 
@@ -255,16 +280,13 @@ QWidget* DataWindow::editorWidget(const QString& column) const
     return e && e->isVisible() ? e->input() : nullptr;
 }
 
-bool DataWindow::isEditing() const { return dirty_; }
+bool DataWindow::isEditing() const { return session_.pending(); }
 
 // ---- presentation --------------------------------------------------------------
 
 void DataWindow::clearPresentation()
 {
-    ++generation_;
-    editRow_ = acceptRow_ = 0;
-    editColumn_ = 0;
-    dirty_ = false;
+    session_.clear();
     for (FieldEditor* e : std::as_const(cellEditors_))
         e->removeEventFilter(this);
     cellEditors_.clear();
@@ -448,7 +470,7 @@ void DataWindow::placeTableEditor()
     if (!show)
         return;
     FieldEditor* e = cellEditor(column);
-    if (e->row() != row && !dirty_)
+    if (e->row() != row && !session_.pending())
         e->load(row);
     e->setReadOnly(false);
     e->setGeometry(table_->visualRect(model_->index(int(row) - 1, section)));
@@ -465,7 +487,7 @@ void DataWindow::loadEditors()
         const bool any = row >= 1 && row <= store_->rowcount();
         form_->setVisible(any);
         for (FieldEditor* e : std::as_const(formEditors_)) {
-            if (dirty_ && e->column() == editColumn_ && e->row() == row)
+            if (session_.pending() && e->column() == session_.column() && e->row() == row)
                 continue;
             e->load(row);
         }
@@ -473,7 +495,7 @@ void DataWindow::loadEditors()
         return;
     }
     if (table_) {
-        if (FieldEditor* e = cellEditors_.value(store_->getcolumn()); e && !dirty_)
+        if (FieldEditor* e = cellEditors_.value(store_->getcolumn()); e && !session_.pending())
             e->load(row);
         placeTableEditor();
     }
@@ -506,11 +528,11 @@ FieldEditor* DataWindow::currentEditor() const
 {
     if (form_) {
         for (FieldEditor* e : formEditors_)
-            if (e->column() == editColumn_)
+            if (e->column() == session_.column())
                 return e;
         return nullptr;
     }
-    FieldEditor* e = cellEditors_.value(editColumn_);
+    FieldEditor* e = cellEditors_.value(session_.column());
     return e && e->isVisible() ? e : nullptr;
 }
 
@@ -549,14 +571,12 @@ void DataWindow::syncFromStore()
             column = store_->getcolumn();
         }
     }
-    const bool cellChanged = row != editRow_ || column != editColumn_;
+    const bool cellChanged = row != session_.row() || column != session_.column();
     const bool hadFocus = isInside(this, QApplication::focusWidget());
     if (cellChanged) {
         if (FieldEditor* old = currentEditor(); old && form_)
             old->setEditing(false);
-        editRow_ = row;
-        editColumn_ = column;
-        dirty_ = false;
+        session_.setItem(row, column);
     }
     if (table_) {
         if (row >= 1 && row <= model_->rowCount()) {
@@ -590,10 +610,7 @@ void DataWindow::syncFromStore()
 
 void DataWindow::onRowInserted(long row)
 {
-    if (editRow_ >= row && editRow_ > 0)
-        ++editRow_;
-    if (acceptRow_ >= row && acceptRow_ > 0)
-        ++acceptRow_;
+    session_.rowInserted(row);
     if (lastRow_ >= row && lastRow_ > 0)
         ++lastRow_;
     syncFromStore();
@@ -603,16 +620,7 @@ void DataWindow::onRowInserted(long row)
 
 void DataWindow::onRowRemoved(long row)
 {
-    auto shift = [row](long& r) {
-        if (r == row)
-            r = 0;
-        else if (r > row)
-            --r;
-    };
-    if (editRow_ == row)
-        dirty_ = false;
-    shift(editRow_);
-    shift(acceptRow_);
+    session_.rowRemoved(row);
     if (lastRow_ > row)
         --lastRow_;
     syncFromStore();
@@ -620,15 +628,14 @@ void DataWindow::onRowRemoved(long row)
 
 bool DataWindow::moveTo(long row, int column, bool focus)
 {
-    bool keep = false;
     QPointer<DataWindow> self(this);
-    const int r = acceptPending(&keep);
-    if (!self)
-        return false;
-    if (r < 0 && keep) {
-        focusEditor();
+    if (!acceptFirst()) {
+        if (self)
+            focusEditor();
         return false;
     }
+    if (!self)
+        return false;
     // Row and column move together: one focus change, not two.
     const bool wasSyncing = syncing_;
     syncing_ = true;
@@ -649,99 +656,56 @@ int DataWindow::acceptPending(bool* keepFocus)
 {
     if (keepFocus)
         *keepFocus = false;
-    if (accepting_ || !dirty_)
+    if (session_.accepting() || !session_.pending())
         return 1;
-    FieldEditor* e = currentEditor();
-    const ViewDefinition* def = store_->definition();
-    if (!e || !def || editRow_ < 1 || editRow_ > store_->rowcount() || editColumn_ < 1) {
-        dirty_ = false;
+    if (!currentEditor()) {
+        session_.drop();
         return 1;
     }
-    const QString text = chosen_ ? *chosen_ : e->text();
-    chosen_.reset();
-    const ColumnDef c = def->columns[editColumn_ - 1]; // a copy: the handler may modify the view
-    const Value before = store_->getitem(editRow_, editColumn_);
-    if (text == before.toString() && (!before.isNull() || text.isEmpty())) {
-        dirty_ = false;
-        return 1;
-    }
-    const std::optional<Value> value = c.type.fromEditText(text);
     QPointer<DataWindow> self(this);
-    if (!value) {
-        accepting_ = true;
-        dialogs().messagebox(QStringLiteral("DataWindow Error"),
-            c.validationMsg.isEmpty() ? QStringLiteral("Item '%1' does not pass validation test.").arg(text)
-                                      : c.validationMsg,
-            Icon::Exclamation, Buttons::OK, 1);
-        if (!self)
-            return -1;
-        accepting_ = false;
+    switch (session_.accept()) {
+    case EditSession::Outcome::Accepted:
+        return 1;
+    case EditSession::Outcome::WrongType:
+    case EditSession::Outcome::Refused:
         if (keepFocus)
             *keepFocus = true;
         return -1;
-    }
-
-    accepting_ = true;
-    acceptRow_ = editRow_;
-    editColumnAccepting_ = editColumn_;
-    pendingValue_ = *value;
-    storedInCallback_ = false;
-    const int generation = generation_;
-    const int answer = itemchanged ? itemchanged(editRow_, c.name, text) : 0;
-    if (!self)
-        return 1;
-    accepting_ = false;
-    if (generation != generation_)
-        return 1; // the handler replaced the view: the edit has no row any more
-    const long row = acceptRow_;
-    const int column = editColumnAccepting_;
-    acceptRow_ = 0;
-    const bool stillHere = row == editRow_ && column == editColumn_;
-    if (answer == 1) {
-        if (keepFocus)
-            *keepFocus = true;
+    case EditSession::Outcome::Rejected:
+        // The field shows the stored value again.
+        if (FieldEditor* current = self ? currentEditor() : nullptr; current && !session_.pending())
+            current->load(session_.row());
         return -1;
     }
-    if (answer == 2) {
-        if (stillHere) {
-            dirty_ = false;
-            if (FieldEditor* current = currentEditor())
-                current->load(row);
-        }
-        return -1;
-    }
-    if (stillHere)
-        dirty_ = false;
-    if (row > 0 && !storedInCallback_)
-        store_->setitem(row, column, *value);
-    if (!self)
-        return 1;
-    emit itemaccepted(row, c.name);
     return 1;
+}
+
+bool DataWindow::acceptFirst()
+{
+    bool keep = false;
+    return acceptPending(&keep) >= 0 || !keep;
 }
 
 void DataWindow::onEdited(FieldEditor* e, const QString& text)
 {
-    if (e->column() != editColumn_ || e->row() != editRow_)
+    if (e->column() != session_.column() || e->row() != session_.row())
         return;
-    dirty_ = true;
-    emit editchanged(editRow_, e->def().name, text);
+    session_.setText(e->text());
+    emit editchanged(session_.row(), e->def().name, text);
 }
 
 void DataWindow::onChosen(FieldEditor* e, const QString& text)
 {
     if (e->readOnly())
         return;
-    if (e->column() != editColumn_ || e->row() != editRow_) {
+    if (e->column() != session_.column() || e->row() != session_.row()) {
         // a click on a button or box of another field first makes it current
         if (!moveTo(e->row() > 0 ? e->row() : store_->getrow(), e->column(), false))
             return;
     }
-    dirty_ = true;
-    chosen_ = text; // making the field current may have shown its stored value again
-    emit editchanged(editRow_, e->def().name, text);
+    session_.setText(text); // making the field current may have shown its stored value again
+    emit editchanged(session_.row(), e->def().name, text);
     acceptPending();
-    chosen_.reset();
 }
 
 // ---- events --------------------------------------------------------------------
@@ -760,9 +724,8 @@ bool DataWindow::handleEditorKey(FieldEditor* e, QKeyEvent* event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         const int step = (key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier)) ? -1 : 1;
-        bool keep = false;
         QPointer<DataWindow> self(this);
-        if (acceptPending(&keep) < 0 && keep) {
+        if (!acceptFirst()) {
             if (self)
                 focusEditor();
             return true;
@@ -903,11 +866,11 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
-        if (!syncing_ && !accepting_ && form_ && e->column() != editColumn_) {
+        if (!syncing_ && !session_.accepting() && form_ && e->column() != session_.column()) {
             if (!moveTo(store_->getrow(), e->column(), false))
                 QTimer::singleShot(0, this, [this] { focusEditor(); });
         }
-        if (form_ && e->column() == editColumn_)
+        if (form_ && e->column() == session_.column())
             e->setEditing(true);
         break;
     case QEvent::MouseButtonPress: {

@@ -3,6 +3,7 @@
 // grid, freeform or a column graph) and owns the edit in progress. An edit reaches its row only when
 // accepted (leaving the field, Enter, accepttext): the text is checked against the
 // column's type, `itemchanged` may refuse it, and only then is it stored.
+#include "datawindow_edit.h"
 #include "dw/datastore.h"
 
 #include <QFrame>
@@ -11,7 +12,6 @@
 #include <QRect>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -33,21 +33,29 @@ public:
 
     DataStore& store() { return *store_; }
     const DataStore& store() const { return *store_; }
-    operator DataStore&() { return *store_; }
 
     // The DataWindow object; rebuilds the presentation. False when the view is unknown.
     bool setdataobject(const QString& viewName);
     void setDefinition(std::shared_ptr<const ViewDefinition> def);
     QString dataobject() const { return store_->dataobject(); }
 
+    // The pending edit and the operations below. Those that change the rows, their order,
+    // an item or the current row and column first accept the pending edit, as leaving the
+    // field would: update, insertrow, deleterow, setitem, setfilter, filter, setsort, sort,
+    // setrow, scrolltorow and setcolumn. When the accept is refused (a text that does not
+    // fit the column, or itemchanged answering 1) they do nothing and return -1; when
+    // itemchanged answers 2 the text is dropped and they go on. retrieve and reset replace
+    // the rows and drop the pending edit with them. Reads, describe, modify, saveas and
+    // the selection leave it pending. Called from inside itemchanged, nothing is accepted
+    // again: the operation goes on at once.
     int settransobject(Transaction* trans) { return store_->settransobject(trans); }
     long retrieve(const QList<Value>& args = {});
-    // Writes the rows (accepting the pending edit first); hides QWidget::update, so a
-    // repaint is QFrame::update().
+    // Hides QWidget::update, so a repaint is QFrame::update(). accept false leaves the
+    // pending edit as it is.
     int update(bool accept = true, bool resetflag = true);
-    long insertrow(long row) { return store_->insertrow(row); }
-    int deleterow(long row) { return store_->deleterow(row); }
-    int reset() { return store_->reset(); }
+    long insertrow(long row);
+    int deleterow(long row);
+    int reset();
     long rowcount() const { return store_->rowcount(); }
     long getrow() const { return store_->getrow(); }
     int setrow(long row);
@@ -61,8 +69,9 @@ public:
     bool isselected(long row) const { return store_->isselected(row); }
     long getselectedrow(long after) const { return store_->getselectedrow(after); }
 
-    int setitem(long row, const QString& column, const Value& v) { return store_->setitem(row, column, v); }
-    int setitem(long row, int column, const Value& v) { return store_->setitem(row, column, v); }
+    int setitem(long row, const QString& column, const Value& v);
+    int setitem(long row, int column, const Value& v);
+    Value getitem(long row, const QString& column) const { return store_->getitem(row, column); }
     Value getitemstring(long row, const QString& column) const { return store_->getitemstring(row, column); }
     Value getitemnumber(long row, const QString& column) const { return store_->getitemnumber(row, column); }
     Value getitemdecimal(long row, const QString& column) const { return store_->getitemdecimal(row, column); }
@@ -72,10 +81,10 @@ public:
     Value object(const QString& name, long row) const { return store_->object(name, row); }
     QString object(const QString& attribute) const { return store_->object(attribute); }
 
-    int setfilter(const QString& text) { return store_->setfilter(text); }
-    int filter() { return store_->filter(); }
-    int setsort(const QString& text) { return store_->setsort(text); }
-    int sort() { return store_->sort(); }
+    int setfilter(const QString& text);
+    int filter();
+    int setsort(const QString& text);
+    int sort();
     long find(const QString& expression, long start, long end) const { return store_->find(expression, start, end); }
     QString describe(const QString& attributes) const { return store_->describe(attributes); }
     QString modify(const QString& text) { return store_->modify(text); }
@@ -92,7 +101,7 @@ public:
     double getdata(const QString& graph, int series, int datapoint) const;
 
     // Puts the pending edit into its row: 1 when accepted (or nothing pending), -1 when
-    // the text does not fit the column or `itemchanged` refused it.
+    // the text does not fit the column or `itemchanged` refused it (answer 1 or 2).
     int accepttext();
     // false suspends painting until true.
     int setredraw(bool redraw);
@@ -154,6 +163,8 @@ private:
     // 1 when accepted or nothing pending, -1 when refused; keepFocus tells whether the
     // field keeps the focus (a wrong value, or itemchanged answered 1).
     int acceptPending(bool* keepFocus = nullptr);
+    // The accept before an operation: false when refused and the field keeps the focus.
+    bool acceptFirst();
     void onEdited(FieldEditor* editor, const QString& text);
     void onChosen(FieldEditor* editor, const QString& text);
     bool handleEditorKey(FieldEditor* editor, QKeyEvent* event);
@@ -174,29 +185,16 @@ private:
     QList<FieldEditor*> formEditors_; // freeform: one per visible column
     QList<QPair<int, QWidget*>> formComputes_; // freeform: computed fields (compute index, label)
 
-    // The edit in progress.
-    long editRow_ = 0;
-    int editColumn_ = 0;
-    bool dirty_ = false;
-    bool accepting_ = false;
-    bool storedInCallback_ = false;
-    long acceptRow_ = 0; // the item an accept in progress writes to
-    int editColumnAccepting_ = 0;
-    Value pendingValue_;
-    std::optional<QString> chosen_; // a value picked from a list or button, being accepted
+    EditSession session_;
     bool syncing_ = false;
-    int generation_ = 0; // counts rebuilds of the presentation
     quint64 lastPress_ = 0;
-
     long lastRow_ = 0;
-    int lastColumn_ = 0;
     QMetaObject::Connection focusWatch_;
     Qt::ScrollBarPolicy hScroll_ = Qt::ScrollBarAsNeeded;
     Qt::ScrollBarPolicy vScroll_ = Qt::ScrollBarAsNeeded;
     void applyScrollBars();
     bool border_ = true;
     QRect unitGeometry_;
-    int redrawOff_ = 0;
 };
 
 } // namespace kelo

@@ -497,6 +497,7 @@ int Window::openWindow(Window* frame, std::function<void()> clearRef)
     };
 
     runHandler([this] { onOpen(); });
+    app.message().object_parm = nullptr; // it was for this open handler only
     if (closed_ || app.generation() != generation)
         return finish();
 

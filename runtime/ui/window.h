@@ -228,6 +228,7 @@ inline void setParm(const QString& v) { message().string_parm = v; }
 template <class W> int openInto(W*& ref, Window* frame)
 {
     if (ref) {
+        message().object_parm = nullptr; // no open handler runs to take it
         ref->bringtotop();
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "shell/uf_set_protect.h"
 
 #include "dw/datastore.h"
+#include "ui/datawindow.h"
 #include "ui/dialogs.h"
 
 #include <QDate>
@@ -64,7 +65,7 @@ protected:
 
     std::shared_ptr<ScriptedDialogs> scripted = std::make_shared<ScriptedDialogs>();
     std::shared_ptr<Dialogs> previous;
-    DataStore dw;
+    DataWindow dw;
 };
 
 } // namespace
@@ -73,39 +74,39 @@ TEST_F(Functions, CheckColumnsReportsTheFirstEmptyItemColumnsBeforeRows)
 {
     struct Case {
         const char* what;
-        std::function<void(DataStore&)> change; // on two full rows
+        std::function<void(DataWindow&)> change; // on two full rows
         QString text; // expected notice, empty = passes
     };
     const Case cases[] = {
-        { "all filled", [](DataStore&) {}, QString() },
+        { "all filled", [](DataWindow&) {}, QString() },
         { "blanks only",
-            [](DataStore& d) { d.setitem(2, QStringLiteral("员工编号"), Value::string(QStringLiteral("   "))); },
+            [](DataWindow& d) { d.setitem(2, QStringLiteral("员工编号"), Value::string(QStringLiteral("   "))); },
             notice(2, QStringLiteral("员工编号:")) },
-        { "empty text", [](DataStore& d) { d.setitem(1, QStringLiteral("员工编号"), Value::string(QString())); },
+        { "empty text", [](DataWindow& d) { d.setitem(1, QStringLiteral("员工编号"), Value::string(QString())); },
             notice(1, QStringLiteral("员工编号:")) },
         { "full-width blank passes",
-            [](DataStore& d) { d.setitem(1, QStringLiteral("员工编号"), Value::string(QStringLiteral("　"))); },
+            [](DataWindow& d) { d.setitem(1, QStringLiteral("员工编号"), Value::string(QStringLiteral("　"))); },
             QString() },
         { "tab passes",
-            [](DataStore& d) { d.setitem(1, QStringLiteral("员工编号"), Value::string(QStringLiteral("\t"))); },
+            [](DataWindow& d) { d.setitem(1, QStringLiteral("员工编号"), Value::string(QStringLiteral("\t"))); },
             QString() },
-        { "zero passes", [](DataStore& d) { d.setitem(1, QStringLiteral("工龄"), Value::fromLong(0)); }, QString() },
-        { "null number", [](DataStore& d) { d.setitem(2, QStringLiteral("工龄"), Value()); },
+        { "zero passes", [](DataWindow& d) { d.setitem(1, QStringLiteral("工龄"), Value::fromLong(0)); }, QString() },
+        { "null number", [](DataWindow& d) { d.setitem(2, QStringLiteral("工龄"), Value()); },
             notice(2, QStringLiteral("工龄:")) },
-        { "null drop-down", [](DataStore& d) { d.setitem(1, QStringLiteral("所属职务"), Value()); },
+        { "null drop-down", [](DataWindow& d) { d.setitem(1, QStringLiteral("所属职务"), Value()); },
             notice(1, QStringLiteral("所属职务:")) },
-        { "null date", [](DataStore& d) { d.setitem(2, QStringLiteral("生日"), Value()); },
+        { "null date", [](DataWindow& d) { d.setitem(2, QStringLiteral("生日"), Value()); },
             notice(2, QStringLiteral("生日:")) },
-        { "missing heading", [](DataStore& d) { d.setitem(1, QStringLiteral("工资"), Value()); },
+        { "missing heading", [](DataWindow& d) { d.setitem(1, QStringLiteral("工资"), Value()); },
             notice(1, QStringLiteral("!")) },
         { "untagged and 'n' columns are not required",
-            [](DataStore& d) {
+            [](DataWindow& d) {
                 d.setitem(1, QStringLiteral("id"), Value());
                 d.setitem(1, QStringLiteral("备注"), Value());
             },
             QString() },
         { "columns come before rows",
-            [](DataStore& d) {
+            [](DataWindow& d) {
                 d.setitem(1, QStringLiteral("工龄"), Value()); // column 4, row 1
                 d.setitem(2, QStringLiteral("所属职务"), Value()); // column 3, row 2
             },
@@ -134,7 +135,7 @@ TEST_F(Functions, CheckColumnsReportsTheFirstEmptyItemColumnsBeforeRows)
 TEST_F(Functions, CheckColumnsPassesWithoutRowsOrTags)
 {
     EXPECT_TRUE(f_checkcolumns(dw)); // no rows, whatever the tags
-    DataStore untagged;
+    DataWindow untagged;
     untagged.setDefinition(
         view(R"j({"name":"t_plain","style":"grid","columns":[{"name":"a","type":"char(4)"}]})j", "t_plain"));
     untagged.insertrow(0);
@@ -149,14 +150,14 @@ TEST_F(Functions, SetProtectOneProtectsEveryColumnAnyOtherValueUnprotects)
     dw.setrow(2);
     for (int lb : { 1, 0, 1, 1, 2, 1, -1 }) {
         uf_set_protect(dw, lb);
-        for (int c = 1; c <= dw.columnCount(); ++c)
-            ASSERT_EQ(dw.isprotected(c), lb == 1) << "lb " << lb << " column " << c;
+        for (int c = 1; c <= dw.store().columnCount(); ++c)
+            ASSERT_EQ(dw.store().isprotected(c), lb == 1) << "lb " << lb << " column " << c;
     }
     EXPECT_EQ(dw.rowcount(), 2);
     EXPECT_EQ(dw.getrow(), 2);
-    EXPECT_EQ(dw.getitemstatus(1, 0), ItemStatus::NewModified);
+    EXPECT_EQ(dw.store().getitemstatus(1, 0), ItemStatus::NewModified);
 
-    DataStore empty;
+    DataWindow empty;
     empty.setDefinition(view(R"j({"name":"t_empty","style":"grid","columns":[]})j", "t_empty"));
     uf_set_protect(empty, 1);
     EXPECT_EQ(empty.describe(QStringLiteral("datawindow.column.count")), QStringLiteral("0"));

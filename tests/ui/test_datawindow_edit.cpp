@@ -21,28 +21,6 @@ namespace {
 const QString kName = QStringLiteral("name");
 const QString kAge = QStringLiteral("age");
 
-QLineEdit* lineEditOf(DataWindow* dw, const QString& column)
-{
-    QWidget* w = dw->editorWidget(column);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e;
-    return w ? w->findChild<QLineEdit*>() : nullptr;
-}
-
-// Puts the cursor in `column` of `row` and replaces the editor's text by typing.
-QLineEdit* typeInto(DataWindow* dw, long row, const QString& column, const QString& text)
-{
-    dw->setrow(row);
-    dw->setcolumn(column);
-    QLineEdit* edit = lineEditOf(dw, column);
-    if (!edit)
-        return nullptr;
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    typeText(edit, text);
-    return edit;
-}
-
 TEST_F(DataWindowTest, TextThatIsNotANumberIsRefusedAndStaysInTheEditor)
 {
     DataWindow* dw = show(QStringLiteral("t_list"));

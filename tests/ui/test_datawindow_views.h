@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -132,6 +134,28 @@ inline void typeText(QWidget* w, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(ch));
         QApplication::sendEvent(w, &release);
     }
+}
+
+inline QLineEdit* lineEditOf(DataWindow* dw, const QString& column)
+{
+    QWidget* w = dw->editorWidget(column);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e;
+    return w ? w->findChild<QLineEdit*>() : nullptr;
+}
+
+// Puts the cursor in `column` of `row` and replaces the editor's text by typing.
+inline QLineEdit* typeInto(DataWindow* dw, long row, const QString& column, const QString& text)
+{
+    dw->setrow(row);
+    dw->setcolumn(column);
+    QLineEdit* edit = lineEditOf(dw, column);
+    if (!edit)
+        return nullptr;
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    typeText(edit, text);
+    return edit;
 }
 
 // The views above in a folder the lookup searches; a scripted Dialogs for every test.

@@ -260,13 +260,28 @@ TEST_F(WindowTest, FrameResizeReportsClientAreaInUnits)
     EXPECT_EQ(w_frame->microhelp(), "www.example.com");
 }
 
-TEST_F(WindowTest, ObjectParmCarriesAWidget)
+TEST_F(WindowTest, ObjectParmCarriesAWidgetToTheOpenHandlerOnly)
 {
     StaticText label(nullptr);
-    ASSERT_EQ(open(w_plain, static_cast<QObject*>(&label)), 1);
-    EXPECT_EQ(message().object<StaticText>(), &label);
-    EXPECT_EQ(message().object<CommandButton>(), nullptr);
-    message().object_parm = nullptr;
+    Probe* w = new Probe();
+    StaticText* seen = nullptr;
+    CommandButton* wrongKind = nullptr;
+    w->whenOpen = [&] {
+        seen = message().object<StaticText>();
+        wrongKind = message().object<CommandButton>();
+    };
+    w_plain = w;
+    message().object_parm = &label;
+    ASSERT_EQ(w->openWindow(nullptr, [] { w_plain = nullptr; }), 1);
+    EXPECT_EQ(seen, &label);
+    EXPECT_EQ(wrongKind, nullptr);
+    EXPECT_TRUE(message().object_parm.isNull()); // cleared after the open handler
+
+    // A parameter whose object is gone reads null, never a dangling pointer.
+    auto* gone = new StaticText(nullptr);
+    message().object_parm = gone;
+    delete gone;
+    EXPECT_EQ(message().object<StaticText>(), nullptr);
 }
 
 TEST_F(WindowTest, FirstCreatedControlLiesOnTopAndTabOrderFollowsValues)
