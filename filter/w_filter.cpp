@@ -191,12 +191,12 @@ void w_filter::of_insertrow(const QString& as_filter)
         dw_filter->setitem(row, kLogic, Value::string(piece.filterlogic));
 }
 
-void w_filter::of_getcol() { kelo::of_getcol(*need(idw_befilter.data()), *need(idw_collabel)); }
+void w_filter::of_getcol() { kelo::of_getcol(need(idw_befilter.data())->store(), *need(idw_collabel)); }
 
 void w_filter::of_getdata()
 {
     const QString colname = dw_filter->getitemstring(dw_filter->getrow(), kColname).toString();
-    kelo::of_getdata(*need(idw_befilter.data()), *need(idw_collabel), *need(idw_coldata), colname);
+    kelo::of_getdata(need(idw_befilter.data())->store(), *need(idw_collabel), *need(idw_coldata), colname);
 }
 
 int w_filter::dw_filter_itemchanged(long row, const QString& column, const QString& data)
