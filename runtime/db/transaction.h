@@ -72,7 +72,7 @@ public:
     // Runs one statement with bound values (?1, ?2 ... or :name, in order); the
     // number of values must match the statement's. For a SELECT, `rows` receives
     // each row's values as Statement::Cell::toValue reads them; on failure it is
-    // empty. The prepared statement is kept for the next call with the same text.
+    // empty.
     long execute(const QString& sql, const QList<Value>& binds, QList<QList<Value>>* rows = nullptr);
     // The embedded select of one value: sqlcode 0 and the value when one row is
     // found, 100 (value untouched) when none is, -1 on error or more than one row.

@@ -36,11 +36,14 @@ public:
     int settransobject(Transaction* trans); // 1, or -1 without a definition
     Transaction* transobject() const;
 
-    // Reads every row (arguments bound by :name in the view's argument order),
-    // then applies filter and sort. Returns the row count of the primary buffer,
-    // or -1 (dberror() gives the text; the rows held stay as they were). Each
-    // item is converted into its column's type: decimal(n) rounded half away
-    // from zero to n places, long, char as text.
+    // Reads every row (arguments bound by :name in the view's argument order, a
+    // missing one as null), then applies filter and sort. The rows are the latest
+    // committed state plus the unit of work's own uncommitted writes; reading
+    // opens no unit of work. Returns the row count of the primary buffer, or -1
+    // (dberror() gives the text, also in the transaction's sqlerrtext when the
+    // database refused the select; the rows held stay as they were). Each item is
+    // converted into its column's type: decimal(n) rounded half away from zero to
+    // n places (a stored real counts as written), long, char as text.
     long retrieve(const QList<Value>& args = {});
     const QString& dberror() const;
 
@@ -145,15 +148,18 @@ public:
     QList<CodeItem> codeTable(int column) const; // current code table (after modify)
 
     // Writes, in this order: deletes of the delete buffer rows by key, updates of
-    // the changed updatable columns of changed rows by key, inserts of every row
-    // appended since the last successful update (all updatable columns of the
-    // update table but the key), reading the new key back into the row. No
-    // commit. The writes of one call stand or fall together (a savepoint inside
-    // the open transaction): on failure -1, dberror() says why, and every row,
-    // status, key and buffer stays as it was, so a retry writes the same rows
-    // once. A change or delete that finds no row by its key is a failure.
-    // On success (1) with resetflag statuses are cleared and the delete buffer
-    // emptied.
+    // the changed updatable columns of changed rows by key (columns not changed
+    // here are not written, so another copy's change to them stays), inserts of
+    // every row appended since the last successful update (all updatable columns
+    // of the update table but the key), reading the new key back into the row.
+    // No commit: the writes join the transaction's unit of work, whose first
+    // write takes the write lock. The writes of one call stand or fall together:
+    // on failure -1, dberror() says why, nothing of the call stays written (and
+    // a unit that the call began is ended, lock and all), and every row, status,
+    // key and buffer stays as it was, so a retry writes the same rows once. A
+    // change or delete that finds no row by its key is a failure. On success (1)
+    // with resetflag statuses are cleared and the delete buffer emptied; without
+    // it they stay until resetupdate().
     int update(bool accept = true, bool resetflag = true);
     int resetupdate();
 

@@ -1,3 +1,4 @@
+#include "db/statement.h"
 #include "db/transaction.h"
 #include "fixture.h"
 #include "setup.h"
@@ -166,7 +167,11 @@ TEST_F(TransactionTest, BoundValuesRoundTrip)
         { Value::real(2.5), Value::real(2.5) },
         { Value::string("它's \"引号\""), Value::string("它's \"引号\"") },
         { Value::string(""), Value::string("") },
+        { Value::fromDecimal(kelo::Decimal(500, 2)), Value::fromLong(5) }, // no fraction: a whole number
+        { Value::fromDecimal(kelo::Decimal(-1234567890123456789LL, 2)), Value::string("-12345678901234567.89") },
         { Value::boolean(true), Value::fromLong(1) },
+        { Value::boolean(false), Value::fromLong(0) },
+        { Value::date(QDate()), Value() },
         { Value::date(QDate(2012, 3, 4)), Value::string("2012-03-04") },
         { Value::dateTime(QDateTime(QDate(2012, 3, 4), QTime(5, 6, 7))), Value::string("2012-03-04 05:06:07") },
         { Value::time(QTime(23, 59, 1)), Value::string("23:59:01") },
@@ -235,6 +240,49 @@ TEST_F(TransactionTest, RowsAndInsertIdComeBack)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], QList<Value>({ Value::fromLong(std::int32_t(first)), Value::string("一") }));
     EXPECT_TRUE(rows[1][1].isNull());
+}
+
+TEST_F(TransactionTest, AFailedCommitIsAFailureAndRollbackDiscardsTheUnit)
+{
+    ASSERT_EQ(sqlca.connect(registry), 0);
+    // A deferred reference that cannot be met is checked only at COMMIT.
+    ASSERT_EQ(sqlca.execute("CREATE TABLE p (id INTEGER PRIMARY KEY)", {}), 0);
+    ASSERT_EQ(sqlca.execute("CREATE TABLE c (ref INTEGER REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)", {}), 0);
+    ASSERT_EQ(sqlca.commit(), 0);
+    ASSERT_EQ(sqlca.execute("PRAGMA foreign_keys=ON", {}), 0);
+    ASSERT_EQ(sqlca.execute(QStringLiteral("INSERT INTO \"部门信息\" (\"部门\") VALUES ('x')"), {}), 0);
+    ASSERT_EQ(sqlca.execute("INSERT INTO c VALUES (7)", {}), 0);
+    EXPECT_EQ(sqlca.commit(), -1);
+    EXPECT_EQ(sqlca.sqlcode, -1);
+    EXPECT_FALSE(sqlca.sqlerrtext.isEmpty());
+    EXPECT_EQ(sqlca.rollback(), 0);
+    EXPECT_FALSE(sqlca.inUnitOfWork());
+    EXPECT_EQ(countDepartments(sqlca), 0);
+}
+
+TEST_F(TransactionTest, AStatementThatFailsMidwayGivesNoRowsAndBindsAreChecked)
+{
+    ASSERT_EQ(sqlca.connect(registry), 0);
+    QList<QList<Value>> rows;
+    EXPECT_EQ(sqlca.execute("SELECT 1 UNION ALL SELECT abs(-9223372036854775807 - 1)", {}, &rows), -1);
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_TRUE(sqlca.sqlerrtext.contains("overflow")) << qPrintable(sqlca.sqlerrtext);
+
+    kelo::Statement st(sqlca, QStringLiteral("SELECT ?1"));
+    ASSERT_TRUE(st.ok());
+    EXPECT_EQ(st.parameterIndex("?1"), 1);
+    EXPECT_FALSE(st.bind(2, Value::fromLong(1)));
+    EXPECT_EQ(sqlca.sqlcode, -1);
+    EXPECT_TRUE(st.bind(1, Value::string("x")));
+    ASSERT_EQ(st.step(), kelo::Statement::Step::Row);
+    EXPECT_EQ(st.value(0), Value::string("x"));
+    EXPECT_EQ(st.step(), kelo::Statement::Step::Done);
+    EXPECT_EQ(sqlca.sqlcode, 0);
+}
+
+TEST(DataSourceKey, IsTheKeyOfTheDataSourceUnderTheCurrentUser)
+{
+    EXPECT_EQ(kelo::dataSourceKey("kelo"), QStringLiteral("hkey_current_user\\software\\odbc\\odbc.ini\\kelo"));
 }
 
 TEST(TransactionUnconnected, EveryOperationFailsWithAText)

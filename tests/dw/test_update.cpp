@@ -24,8 +24,22 @@ protected:
             QStringLiteral("SELECT count(*) FROM \"考勤信息\" WHERE \"备注\" = ?1"), { Value::string(remark) }, &v);
         return v.toLong();
     }
+    // A second running copy: its own connection to the same database.
+    Transaction& otherCopy()
+    {
+        if (!other.connected()) {
+            EXPECT_EQ(other.connectFile(home.file(QStringLiteral("kelo.db"))), 0) << other.sqlerrtext.toStdString();
+        }
+        return other;
+    }
+    void otherCopyCommits(const QString& sql, const QList<Value>& binds)
+    {
+        ASSERT_EQ(otherCopy().execute(sql, binds), 0) << other.sqlerrtext.toStdString();
+        ASSERT_EQ(other.commit(), 0);
+    }
     long total = 0;
     DataStore ds;
+    Transaction other;
 };
 
 } // namespace
@@ -226,4 +240,115 @@ TEST_F(Update, TwoCopiesSavingAtOnceLoseNothing)
                                 .arg(i)),
                 1)
                 << name << i;
+}
+
+TEST_F(Update, DeletesThenChangesThenInserts)
+{
+    ASSERT_EQ(trans.execute(QStringLiteral("CREATE TEMP TABLE t_log (op TEXT)"), {}), 0);
+    for (const char* op : { "DELETE", "UPDATE", "INSERT" })
+        ASSERT_EQ(trans.execute(QStringLiteral("CREATE TEMP TRIGGER \"t_log_%1\" AFTER %1 ON main.\"考勤信息\" "
+                                               "BEGIN INSERT INTO t_log VALUES ('%1'); END")
+                                    .arg(QLatin1String(op)),
+                      {}),
+            0);
+    ASSERT_EQ(trans.commit(), 0);
+    // Made in the other order on screen.
+    ds.setitem(ds.insertrow(0), QStringLiteral("备注"), Value::string(QStringLiteral("新")));
+    ds.setitem(1, QStringLiteral("备注"), Value::string(QStringLiteral("改")));
+    ds.deleterow(2);
+    ASSERT_EQ(ds.update(), 1) << ds.dberror().toStdString();
+    QList<QList<Value>> log;
+    ASSERT_EQ(trans.execute(QStringLiteral("SELECT op FROM t_log ORDER BY rowid"), {}, &log), 0);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0][0], Value::string(QStringLiteral("DELETE")));
+    EXPECT_EQ(log[1][0], Value::string(QStringLiteral("UPDATE")));
+    EXPECT_EQ(log[2][0], Value::string(QStringLiteral("INSERT")));
+    trans.rollback();
+}
+
+TEST_F(Update, OnlyTheChangedColumnsAreWritten)
+{
+    // Another copy changes 迟到 of our first row after we read it; we change 备注.
+    otherCopyCommits(
+        QStringLiteral("UPDATE \"考勤信息\" SET \"迟到\" = 77 WHERE id = ?1"), { ds.getitem(1, QStringLiteral("id")) });
+    ds.setitem(1, QStringLiteral("备注"), Value::string(QStringLiteral("我们的")));
+    ASSERT_EQ(ds.update(), 1) << ds.dberror().toStdString();
+    ASSERT_EQ(trans.commit(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT \"迟到\" FROM \"考勤信息\" WHERE \"备注\" = '我们的'")), 77);
+}
+
+TEST_F(Update, ARowGoneByItsKeyFailsTheWholeUpdate)
+{
+    otherCopyCommits(QStringLiteral("DELETE FROM \"考勤信息\" WHERE id = ?1"), { ds.getitem(2, QStringLiteral("id")) });
+
+    ds.setitem(1, QStringLiteral("备注"), Value::string(QStringLiteral("先改")));
+    ds.setitem(2, QStringLiteral("备注"), Value::string(QStringLiteral("已不在")));
+    EXPECT_EQ(ds.update(), -1);
+    EXPECT_TRUE(ds.dberror().contains(QStringLiteral("no longer there"))) << ds.dberror().toStdString();
+    EXPECT_EQ(ds.getitemstatus(1, 0), ItemStatus::DataModified);
+    EXPECT_EQ(ds.getitemstatus(2, 0), ItemStatus::DataModified);
+    // The update began the unit of work and ended it with its failure: nothing of it
+    // stays, and the other copy can write at once.
+    EXPECT_FALSE(trans.inUnitOfWork());
+    EXPECT_EQ(rowsWith(QStringLiteral("先改")), 0);
+    ASSERT_EQ(other.execute(QStringLiteral("UPDATE \"考勤信息\" SET \"迟到\" = 1"), {}), 0)
+        << other.sqlerrtext.toStdString();
+    ASSERT_EQ(other.rollback(), 0);
+
+    // A deleted row that is gone fails the same way.
+    ds.setitem(2, QStringLiteral("备注"), ds.getitem(2, QStringLiteral("备注"), Buffer::Primary, true));
+    ASSERT_EQ(ds.resetupdate(), 1);
+    ds.deleterow(2);
+    EXPECT_EQ(ds.update(), -1);
+    EXPECT_EQ(ds.deletedcount(), 1);
+}
+
+TEST_F(Update, WithoutResetTheStatusesStayForAnotherUpdate)
+{
+    ds.setitem(1, QStringLiteral("备注"), Value::string(QStringLiteral("改过")));
+    ds.deleterow(2);
+    const long added = ds.insertrow(0);
+    ASSERT_EQ(ds.update(true, false), 1) << ds.dberror().toStdString();
+    EXPECT_EQ(ds.getitemstatus(1, 0), ItemStatus::DataModified);
+    EXPECT_EQ(ds.getitemstatus(added, 0), ItemStatus::New);
+    EXPECT_EQ(ds.deletedcount(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"考勤信息\"")), total);
+    ASSERT_EQ(ds.resetupdate(), 1);
+    EXPECT_EQ(ds.getitemstatus(1, 0), ItemStatus::NotModified);
+    EXPECT_EQ(ds.getitemstatus(added, 0), ItemStatus::NotModified);
+    EXPECT_EQ(ds.deletedcount(), 0);
+    ASSERT_EQ(ds.update(), 1);
+    ASSERT_EQ(trans.commit(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"考勤信息\"")), total);
+    EXPECT_EQ(rowsWith(QStringLiteral("改过")), 1);
+}
+
+TEST_F(Update, MoneyIsWrittenExactlyAsTheNumberItIs)
+{
+    const struct {
+        Decimal wage;
+        const char* stored; // printf('%.2f') of what the database holds
+        const char* kind; // typeof
+    } cases[] = {
+        { Decimal(123456, 2), "1234.56", "real" },
+        { Decimal(500000, 2), "5000.00", "integer" },
+        { Decimal(-1, 2), "-0.01", "real" },
+        { Decimal(99999999999, 2), "999999999.99", "real" },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(ds.setitem(1, QStringLiteral("工资"), Value::fromDecimal(c.wage)), 1);
+        ASSERT_EQ(ds.update(), 1) << ds.dberror().toStdString();
+        QList<QList<Value>> rows;
+        ASSERT_EQ(trans.execute(QStringLiteral("SELECT printf('%.2f', \"工资\"), typeof(\"工资\") FROM \"考勤信息\" "
+                                               "WHERE id = ?1"),
+                      { ds.getitem(1, QStringLiteral("id")) }, &rows),
+            0);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][0].toString(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(rows[0][1].toString(), QString::fromUtf8(c.kind)) << c.stored;
+        // Read back, the same number.
+        ASSERT_GT(ds.retrieve({ Value::fromLong(0) }), 0);
+        EXPECT_EQ(ds.getitem(1, QStringLiteral("工资")), Value::fromDecimal(c.wage)) << c.stored;
+    }
+    trans.rollback();
 }
