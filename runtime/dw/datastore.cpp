@@ -1158,16 +1158,20 @@ void DataStore::registerSaveAs(const QString& kind, SaveAsWriter writer)
 
 int DataStore::saveas(const QString& path, const QString& kind, bool headings) const
 {
+    d->saveasWarning.clear();
     const auto it = saveAsWriters().constFind(kind.toLower());
     if (it == saveAsWriters().constEnd() || !d->view())
         return -1;
     QString error;
-    if (!it.value()(*this, path, headings, &error)) {
+    if (!it.value()(*this, path, headings, &error, &d->saveasWarning)) {
         d->dberror = error;
+        d->saveasWarning.clear();
         return -1;
     }
     return 1;
 }
+
+const QString& DataStore::saveaswarning() const { return d->saveasWarning; }
 
 SaveAsWritersScope::SaveAsWritersScope()
     : saved_(std::exchange(saveAsWriters(), {}))

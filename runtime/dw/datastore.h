@@ -167,9 +167,13 @@ public:
     // "xls": registerExportWriters() in dw/export.h registers them). 1 on success;
     // -1 for a kind without a writer, without a definition, or when the writer
     // fails (dberror() says why). A writer leaves no file behind when it fails.
-    using SaveAsWriter = std::function<bool(const DataStore&, const QString& path, bool headings, QString* error)>;
+    // A file that could not hold every item as shown is still a success, and
+    // saveaswarning() says what changed ("" when nothing did).
+    using SaveAsWriter
+        = std::function<bool(const DataStore&, const QString& path, bool headings, QString* error, QString* warning)>;
     static void registerSaveAs(const QString& kind, SaveAsWriter writer);
     int saveas(const QString& path, const QString& kind, bool headings) const;
+    const QString& saveaswarning() const;
 
     int columnCount() const;
     int columnIndex(const QString& name) const; // 1-based, 0 when none

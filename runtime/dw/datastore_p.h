@@ -111,6 +111,7 @@ struct DataStore::Impl : public ExprScope {
     QString dataobject;
     Transaction* trans = nullptr;
     mutable QString dberror;
+    mutable QString saveasWarning;
 
     int ncols = 0;
     int ncomp = 0;

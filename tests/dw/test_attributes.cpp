@@ -181,7 +181,7 @@ TEST_F(Attributes, SaveAsGoesThroughRegisteredWriters)
     EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/x.none"), QStringLiteral("none"), true), -1);
     QString seenPath;
     DataStore::registerSaveAs(
-        QStringLiteral("t_kind"), [&](const DataStore&, const QString& path, bool, QString* error) {
+        QStringLiteral("t_kind"), [&](const DataStore&, const QString& path, bool, QString* error, QString*) {
             seenPath = path;
             *error = QStringLiteral("disk full");
             return path.endsWith(QLatin1String(".ok"));
@@ -196,13 +196,13 @@ TEST_F(Attributes, SaveAsWritersScopeLeavesNoRegistrationBehind)
 {
     SaveAsWritersScope outer;
     DataStore::registerSaveAs(
-        QStringLiteral("before"), [](const DataStore&, const QString&, bool, QString*) { return true; });
+        QStringLiteral("before"), [](const DataStore&, const QString&, bool, QString*, QString*) { return true; });
     {
         SaveAsWritersScope inner;
         // Inside, the earlier writers are set aside.
         EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.x"), QStringLiteral("before"), true), -1);
         DataStore::registerSaveAs(
-            QStringLiteral("inside"), [](const DataStore&, const QString&, bool, QString*) { return true; });
+            QStringLiteral("inside"), [](const DataStore&, const QString&, bool, QString*, QString*) { return true; });
         EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.x"), QStringLiteral("inside"), true), 1);
     }
     EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.x"), QStringLiteral("inside"), true), -1);

@@ -1,0 +1,290 @@
+#include "dw/export.h"
+#include "export_p.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace kelo {
+
+namespace {
+
+// A report file is one JSON object: {"kelo-report": 1, "view": the view as a view
+// file writes it, without its select and update (a report has no database),
+// "rows": one array of items per row, in the columns' order}. A drop-down column
+// keeps what it showed as a code table of its own, so the report needs no
+// database to show it.
+constexpr int kReportVersion = 1;
+const QLatin1String kFormatKey("kelo-report");
+
+QJsonObject fontJson(const FontDef& f)
+{
+    return { { QStringLiteral("face"), f.face }, { QStringLiteral("size"), f.size },
+        { QStringLiteral("weight"), f.weight } };
+}
+
+void putGeometry(QJsonObject& o, const Geometry& g)
+{
+    o.insert(QStringLiteral("x"), g.x);
+    o.insert(QStringLiteral("y"), g.y);
+    o.insert(QStringLiteral("width"), g.width);
+    o.insert(QStringLiteral("height"), g.height);
+}
+
+QJsonArray codeTableJson(const QList<CodeItem>& items)
+{
+    QJsonArray a;
+    for (const CodeItem& i : items)
+        a.append(QJsonArray { i.display, i.data });
+    return a;
+}
+
+// The pairs a drop-down column showed: each stored value once, with its display.
+QList<CodeItem> shownPairs(const DataStore& store, int column)
+{
+    QList<CodeItem> items;
+    QSet<QString> seen;
+    for (long row = 1; row <= store.rowcount(); ++row) {
+        const Value v = store.getitem(row, column);
+        if (v.isNull())
+            continue;
+        const QString data = v.toString();
+        if (!seen.contains(data)) {
+            seen.insert(data);
+            items.append({ store.lookupdisplay(row, column), data });
+        }
+    }
+    return items;
+}
+
+QJsonObject editJson(const DataStore& store, int column, const EditStyle& e)
+{
+    QJsonObject o;
+    switch (e.style) {
+    case EditStyle::Edit:
+        o = { { QStringLiteral("style"), QStringLiteral("edit") }, { QStringLiteral("limit"), e.limit },
+            { QStringLiteral("password"), e.password }, { QStringLiteral("autoselect"), e.autoSelect },
+            { QStringLiteral("displayonly"), e.displayOnly } };
+        break;
+    case EditStyle::DropDownList:
+    case EditStyle::DropDownDW:
+        o = { { QStringLiteral("style"), QStringLiteral("ddlb") },
+            { QStringLiteral("values"),
+                codeTableJson(e.style == EditStyle::DropDownDW ? shownPairs(store, column) : e.values) },
+            { QStringLiteral("allowedit"), e.allowEdit }, { QStringLiteral("limit"), e.limit } };
+        break;
+    case EditStyle::RadioButtons:
+        o = { { QStringLiteral("style"), QStringLiteral("radiobuttons") },
+            { QStringLiteral("columns"), e.radioColumns }, { QStringLiteral("values"), codeTableJson(e.values) } };
+        break;
+    case EditStyle::CheckBox:
+        o = { { QStringLiteral("style"), QStringLiteral("checkbox") }, { QStringLiteral("text"), e.checkboxText } };
+        if (e.values.size() == 2) {
+            o.insert(QStringLiteral("on"), e.values[0].data);
+            o.insert(QStringLiteral("off"), e.values[1].data);
+        }
+        break;
+    }
+    return o;
+}
+
+void putOptional(QJsonObject& o, const char* key, const std::optional<QString>& v)
+{
+    if (v)
+        o.insert(QLatin1String(key), *v);
+}
+
+QJsonObject viewJson(const DataStore& store)
+{
+    const ViewDefinition& v = *store.definition();
+    QJsonObject o { { QStringLiteral("name"), v.name }, { QStringLiteral("style"), v.style },
+        { QStringLiteral("background"), v.background },
+        { QStringLiteral("bands"),
+            QJsonObject { { QStringLiteral("header"), v.headerHeight }, { QStringLiteral("detail"), v.detailHeight },
+                { QStringLiteral("summary"), v.summaryHeight }, { QStringLiteral("footer"), v.footerHeight } } } };
+    if (!v.sort.isEmpty())
+        o.insert(QStringLiteral("sort"), v.sort);
+    QJsonArray columns;
+    for (int i = 0; i < v.columns.size(); ++i) {
+        const ColumnDef& c = v.columns[i];
+        QJsonObject col { { QStringLiteral("name"), c.name }, { QStringLiteral("type"), c.typeText },
+            { QStringLiteral("alignment"), c.alignment }, { QStringLiteral("visible"), c.visible },
+            { QStringLiteral("taborder"), c.tabOrder }, { QStringLiteral("format"), c.format },
+            { QStringLiteral("border"), c.border }, { QStringLiteral("background"), c.background },
+            { QStringLiteral("font"), fontJson(c.font) }, { QStringLiteral("validationmsg"), c.validationMsg },
+            { QStringLiteral("edit"), editJson(store, i + 1, c.edit) } };
+        if (!c.dbName.isEmpty())
+            col.insert(QStringLiteral("dbname"), c.dbName);
+        putGeometry(col, c.geometry);
+        putOptional(col, "initial", c.initial);
+        putOptional(col, "tag", c.tag);
+        columns.append(col);
+    }
+    o.insert(QStringLiteral("columns"), columns);
+    QJsonArray computes;
+    for (const ComputeDef& c : v.computes) {
+        QJsonObject comp { { QStringLiteral("name"), c.name }, { QStringLiteral("expression"), c.expression },
+            { QStringLiteral("format"), c.format }, { QStringLiteral("alignment"), c.alignment },
+            { QStringLiteral("band"), c.band }, { QStringLiteral("visible"), c.visible },
+            { QStringLiteral("font"), fontJson(c.font) } };
+        putGeometry(comp, c.geometry);
+        computes.append(comp);
+    }
+    o.insert(QStringLiteral("computes"), computes);
+    QJsonArray texts;
+    for (const TextDef& t : v.texts) {
+        QJsonObject text { { QStringLiteral("name"), t.name }, { QStringLiteral("text"), t.text },
+            { QStringLiteral("band"), t.band }, { QStringLiteral("alignment"), t.alignment },
+            { QStringLiteral("border"), t.border }, { QStringLiteral("visible"), t.visible },
+            { QStringLiteral("background"), t.background }, { QStringLiteral("font"), fontJson(t.font) } };
+        putGeometry(text, t.geometry);
+        putOptional(text, "tag", t.tag);
+        texts.append(text);
+    }
+    o.insert(QStringLiteral("texts"), texts);
+    if (v.graph) {
+        const GraphDef& g = *v.graph;
+        QJsonObject graph = g.extra;
+        graph.insert(QStringLiteral("name"), g.name);
+        graph.insert(QStringLiteral("type"), g.type);
+        graph.insert(QStringLiteral("category"), g.category);
+        graph.insert(QStringLiteral("value"), g.value);
+        graph.insert(QStringLiteral("series"), g.series);
+        graph.insert(QStringLiteral("title"), g.title);
+        graph.insert(QStringLiteral("categoryaxis"), g.categoryAxis);
+        graph.insert(QStringLiteral("valueaxis"), g.valueAxis);
+        graph.insert(QStringLiteral("titlefont"), fontJson(g.titleFont));
+        graph.insert(QStringLiteral("axisfont"), fontJson(g.axisFont));
+        graph.insert(QStringLiteral("gap"), g.gap);
+        graph.insert(QStringLiteral("overlap"), g.overlap);
+        o.insert(QStringLiteral("graph"), graph);
+    }
+    return o;
+}
+
+// Items as JSON: numbers of whole units as numbers, decimals as their exact text,
+// dates and times as ISO texts; the column's type reads them back.
+QJsonValue itemJson(const Value& v)
+{
+    switch (v.type()) {
+    case ValueType::Null:
+        return QJsonValue::Null;
+    case ValueType::Boolean:
+        return v.toBool();
+    case ValueType::Long:
+        return static_cast<qint64>(v.toLong());
+    case ValueType::Real:
+        return v.toReal();
+    case ValueType::Decimal:
+    case ValueType::String:
+        return v.toString();
+    case ValueType::Date:
+        return v.toDate().toString(Qt::ISODate);
+    case ValueType::DateTime:
+        return v.toDateTime().toString(Qt::ISODateWithMs);
+    case ValueType::Time:
+        return v.toTime().toString(Qt::ISODateWithMs);
+    }
+    return QJsonValue::Null;
+}
+
+Value itemValue(const QJsonValue& j, const ColumnType& type)
+{
+    switch (j.type()) {
+    case QJsonValue::Bool:
+        return Value::boolean(j.toBool());
+    case QJsonValue::Double:
+        if (type.valueType() == ValueType::Real)
+            return Value::real(j.toDouble());
+        return Value::fromLong(static_cast<std::int32_t>(j.toInteger()));
+    case QJsonValue::String: {
+        const QString s = j.toString();
+        switch (type.valueType()) {
+        case ValueType::Date:
+            return Value::date(QDate::fromString(s, Qt::ISODate));
+        case ValueType::DateTime:
+            return Value::dateTime(QDateTime::fromString(s, Qt::ISODateWithMs));
+        case ValueType::Time:
+            return Value::time(QTime::fromString(s, Qt::ISODateWithMs));
+        default:
+            return Value::string(s);
+        }
+    }
+    default:
+        return Value::null();
+    }
+}
+
+} // namespace
+
+bool writeReport(const DataStore& store, const QString& path, bool, QString* error, QString*)
+{
+    const int columns = store.columnCount();
+    QJsonArray rows;
+    for (long row = 1; row <= store.rowcount(); ++row) {
+        QJsonArray items;
+        for (int c = 1; c <= columns; ++c)
+            items.append(itemJson(store.getitem(row, c)));
+        rows.append(items);
+    }
+    const QJsonObject report { { kFormatKey, kReportVersion }, { QStringLiteral("view"), viewJson(store) },
+        { QStringLiteral("rows"), rows } };
+    return writeWholeFile(path, QJsonDocument(report).toJson(QJsonDocument::Compact), error);
+}
+
+bool readReport(const QString& path, DataStore& store, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &pe);
+    const QJsonObject report = doc.object();
+    if (pe.error != QJsonParseError::NoError || report.value(kFormatKey).toInt() != kReportVersion
+        || !report.value(QStringLiteral("view")).isObject() || !report.value(QStringLiteral("rows")).isArray()) {
+        *error = QStringLiteral("not a report file of this program");
+        return false;
+    }
+    const QJsonObject view = report.value(QStringLiteral("view")).toObject();
+    const QString name = view.value(QStringLiteral("name")).toString();
+    const ViewLoadResult loaded = parseView(QJsonDocument(view).toJson(), name + QStringLiteral(".json"));
+    if (!loaded.view) {
+        *error = loaded.error;
+        return false;
+    }
+    store.setDefinition(loaded.view);
+    if (!store.dberror().isEmpty()) {
+        *error = store.dberror();
+        return false;
+    }
+    const QList<ColumnDef>& columns = loaded.view->columns;
+    for (const QJsonValue& r : report.value(QStringLiteral("rows")).toArray()) {
+        const QJsonArray items = r.toArray();
+        if (items.size() != columns.size()) {
+            store.reset();
+            *error = QStringLiteral("a row does not have one item per column");
+            return false;
+        }
+        const long row = store.insertrow(0);
+        for (int c = 0; c < columns.size(); ++c) {
+            if (store.setitem(row, c + 1, itemValue(items[c], columns[c].type)) != 1) {
+                store.reset();
+                *error = QStringLiteral("row %1: the item of column '%2' does not fit its type")
+                             .arg(row)
+                             .arg(columns[c].name);
+                return false;
+            }
+        }
+    }
+    store.resetupdate();
+    for (const ColumnDef& c : columns)
+        store.modify(c.name + QStringLiteral(".protect=1"));
+    store.setrow(store.rowcount() > 0 ? 1 : 0);
+    return true;
+}
+
+} // namespace kelo

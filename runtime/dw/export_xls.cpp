@@ -1,0 +1,319 @@
+// gsf's headers come first: Qt's keyword macros would rename parts of glib's.
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
+#include "core/gbk.h"
+#include "dw/shown_columns.h"
+#include "export_p.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace kelo {
+
+namespace {
+
+// An Excel 5 (BIFF5) workbook: a globals part naming each sheet, then the sheets.
+// Texts are GBK bytes (code page 936), at most 255 bytes a cell.
+constexpr int kRowsPerSheet = 16384;
+constexpr int kMaxColumns = 256;
+constexpr int kMaxLabelBytes = 255;
+constexpr quint16 kCellXf = 15; // the first cell format after the 15 style formats
+// Built-in number formats 1 to 4 are "0", "0.00", "#,##0" and "#,##0.00"; a cell
+// format for each follows the general one.
+constexpr const char* kBuiltinFormats[] = { "0", "0.00", "#,##0", "#,##0.00" };
+
+class Biff {
+public:
+    void record(quint16 type, const QByteArray& data)
+    {
+        u16(out_, type);
+        u16(out_, static_cast<quint16>(data.size()));
+        out_ += data;
+    }
+    qsizetype size() const { return out_.size(); }
+    QByteArray& bytes() { return out_; }
+
+    static void u8(QByteArray& b, quint8 v) { b += static_cast<char>(v); }
+    static void u16(QByteArray& b, quint16 v)
+    {
+        b += static_cast<char>(v & 0xff);
+        b += static_cast<char>(v >> 8);
+    }
+    static void u32(QByteArray& b, quint32 v)
+    {
+        u16(b, static_cast<quint16>(v & 0xffff));
+        u16(b, static_cast<quint16>(v >> 16));
+    }
+
+private:
+    QByteArray out_;
+};
+
+QByteArray bof(quint16 kind)
+{
+    QByteArray d;
+    Biff::u16(d, 0x0500); // BIFF5
+    Biff::u16(d, kind); // 0x0005 globals, 0x0010 worksheet
+    Biff::u16(d, 0x0DBB); // build
+    Biff::u16(d, 1993); // year: Excel 5
+    return d;
+}
+
+QByteArray font(const QByteArray& face)
+{
+    QByteArray d;
+    Biff::u16(d, 200); // height in twentieths of a point: 10 points
+    Biff::u16(d, 0); // no attributes
+    Biff::u16(d, 0x7FFF); // the window text colour
+    Biff::u16(d, 400); // normal weight
+    Biff::u16(d, 0); // no escapement
+    Biff::u8(d, 0); // no underline
+    Biff::u8(d, 0); // family
+    Biff::u8(d, 134); // GB2312 character set
+    Biff::u8(d, 0);
+    Biff::u8(d, static_cast<quint8>(face.size()));
+    d += face;
+    return d;
+}
+
+QByteArray xf(bool style, quint16 format)
+{
+    QByteArray d;
+    Biff::u16(d, 0); // font
+    Biff::u16(d, format);
+    Biff::u16(d, style ? 0xFFF5 : 0x0001); // style: locked, no parent; cell: locked, parent 0
+    Biff::u16(d, 0x0020); // bottom aligned
+    Biff::u16(d, 0x20C0); // automatic pattern colours
+    Biff::u16(d, 0); // no fill, no bottom line
+    Biff::u16(d, 0); // no lines
+    Biff::u16(d, 0);
+    return d;
+}
+
+quint16 xfForFormat(const QString& format)
+{
+    for (int i = 0; i < 4; ++i)
+        if (format.compare(QLatin1String(kBuiltinFormats[i]), Qt::CaseInsensitive) == 0)
+            return static_cast<quint16>(kCellXf + 1 + i);
+    return kCellXf;
+}
+
+// A text in GBK, with each character GBK cannot hold as '?' and at most 255
+// bytes; `changed` tells whether anything had to change.
+QByteArray label(const QString& text, bool& changed)
+{
+    changed = false;
+    QByteArray bytes = gbk::encode(text);
+    if (gbk::decode(bytes) != text) {
+        changed = true;
+        bytes.clear();
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString one = text.mid(i, len);
+            const QByteArray encoded = gbk::encode(one);
+            bytes += gbk::decode(encoded) == one ? encoded : QByteArray("?");
+            i += len;
+        }
+    }
+    if (bytes.size() > kMaxLabelBytes) {
+        changed = true;
+        bytes = gbk::encode(gbk::truncateToBytes(gbk::decode(bytes), kMaxLabelBytes));
+    }
+    return bytes;
+}
+
+void labelCell(Biff& sheet, int row, int col, const QByteArray& text)
+{
+    QByteArray d;
+    Biff::u16(d, static_cast<quint16>(row));
+    Biff::u16(d, static_cast<quint16>(col));
+    Biff::u16(d, kCellXf);
+    Biff::u16(d, static_cast<quint16>(text.size()));
+    d += text;
+    sheet.record(0x0204, d);
+}
+
+void numberCell(Biff& sheet, int row, int col, quint16 format, double value)
+{
+    QByteArray d;
+    Biff::u16(d, static_cast<quint16>(row));
+    Biff::u16(d, static_cast<quint16>(col));
+    Biff::u16(d, format);
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Biff::u32(d, static_cast<quint32>(bits & 0xffffffffu));
+    Biff::u32(d, static_cast<quint32>(bits >> 32));
+    sheet.record(0x0203, d);
+}
+
+// The OLE2 compound file holding the workbook as its "Book" stream.
+bool compoundFile(const QByteArray& book, QByteArray* file, QString* error)
+{
+    static const bool initialised = [] {
+        gsf_init();
+        return true;
+    }();
+    (void)initialised;
+    GsfOutput* sink = gsf_output_memory_new();
+    GsfOutfile* ole = gsf_outfile_msole_new(sink);
+    bool ok = ole != nullptr;
+    if (ok) {
+        GsfOutput* stream = gsf_outfile_new_child(ole, "Book", FALSE);
+        ok = stream
+            && gsf_output_write(
+                stream, static_cast<size_t>(book.size()), reinterpret_cast<const guint8*>(book.constData()))
+            && gsf_output_close(stream);
+        if (stream)
+            g_object_unref(stream);
+        ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
+        g_object_unref(ole);
+    }
+    if (ok) {
+        const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
+        *file = QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(gsf_output_size(sink)));
+    } else {
+        *error = QStringLiteral("the compound file could not be built");
+    }
+    if (!gsf_output_is_closed(sink))
+        gsf_output_close(sink);
+    g_object_unref(sink);
+    return ok;
+}
+
+} // namespace
+
+bool writeExcel5(const DataStore& store, const QString& path, bool headings, QString* error, QString* warning)
+{
+    QList<ShownColumn> columns = shownColumns(store);
+    if (columns.size() > kMaxColumns)
+        columns.resize(kMaxColumns);
+    QList<quint16> formats;
+    const ViewDefinition* def = store.definition();
+    for (const ShownColumn& c : columns)
+        formats << xfForFormat(c.column > 0 ? def->columns[c.column - 1].format : def->computes[c.compute].format);
+
+    QList<QByteArray> headingLabels;
+    int changedCells = 0;
+    for (const ShownColumn& c : columns) {
+        bool changed = false;
+        headingLabels << label(plainHeading(c.heading), changed);
+        changedCells += changed ? 1 : 0;
+    }
+
+    // Each sheet holds at most 16,384 lines, its heading line included.
+    const long rows = store.rowcount();
+    const int perSheet = kRowsPerSheet - (headings ? 1 : 0);
+    const int sheetCount = static_cast<int>(std::max<long>(1, (rows + perSheet - 1) / perSheet));
+    QList<QByteArray> sheets;
+    for (int s = 0; s < sheetCount; ++s) {
+        const long first = 1 + static_cast<long>(s) * perSheet;
+        const long last = std::min<long>(rows, first + perSheet - 1);
+        const int lines = static_cast<int>(last - first + 1) + (headings ? 1 : 0);
+        Biff sheet;
+        sheet.record(0x0809, bof(0x0010));
+        for (int i = 0; i < columns.size(); ++i) {
+            // Widths in 1/256 of a character: about 4.57 layout units a pixel, 7 pixels a character.
+            QByteArray d;
+            Biff::u16(d, static_cast<quint16>(i));
+            Biff::u16(d, static_cast<quint16>(i));
+            Biff::u16(d, static_cast<quint16>(std::clamp(columns[i].widthUnits * 256 / 32, 256, 0xFF00)));
+            Biff::u16(d, kCellXf);
+            Biff::u16(d, 0);
+            Biff::u16(d, 0);
+            sheet.record(0x007D, d);
+        }
+        QByteArray dim;
+        Biff::u16(dim, 0);
+        Biff::u16(dim, static_cast<quint16>(lines));
+        Biff::u16(dim, 0);
+        Biff::u16(dim, static_cast<quint16>(columns.size()));
+        Biff::u16(dim, 0);
+        sheet.record(0x0000, dim);
+        int line = 0;
+        if (headings) {
+            for (int i = 0; i < columns.size(); ++i)
+                if (!headingLabels[i].isEmpty())
+                    labelCell(sheet, line, i, headingLabels[i]);
+            ++line;
+        }
+        for (long row = first; row <= last; ++row, ++line) {
+            for (int i = 0; i < columns.size(); ++i) {
+                const QString text = shownText(store, row, columns[i]);
+                if (const std::optional<double> n = shownNumber(store, row, columns[i], text)) {
+                    numberCell(sheet, line, i, formats[i], *n);
+                } else if (!text.isEmpty()) {
+                    bool changed = false;
+                    labelCell(sheet, line, i, label(text, changed));
+                    changedCells += changed ? 1 : 0;
+                }
+            }
+        }
+        QByteArray window;
+        Biff::u16(window, s == 0 ? 0x06B6 : 0x00B6); // grid lines, headers; the first sheet selected
+        Biff::u16(window, 0);
+        Biff::u16(window, 0);
+        Biff::u32(window, 0);
+        sheet.record(0x023E, window);
+        sheet.record(0x000A, {});
+        sheets << sheet.bytes();
+    }
+
+    Biff globals;
+    globals.record(0x0809, bof(0x0005));
+    QByteArray codepage;
+    Biff::u16(codepage, 936);
+    globals.record(0x0042, codepage);
+    QByteArray window1;
+    for (quint16 v : { 0, 0, 0x3A00, 0x2000, 0x0038, 0, 0, 1, 0x0258 })
+        Biff::u16(window1, v);
+    globals.record(0x003D, window1);
+    const QByteArray face = gbk::encode(QStringLiteral("宋体"));
+    for (int i = 0; i < 4; ++i) // font number 4 does not exist in the format; four fill 0 to 3
+        globals.record(0x0031, font(face));
+    for (int i = 0; i < 15; ++i)
+        globals.record(0x00E0, xf(true, 0));
+    globals.record(0x00E0, xf(false, 0));
+    for (quint16 f = 1; f <= 4; ++f)
+        globals.record(0x00E0, xf(false, f));
+    QByteArray normal;
+    Biff::u16(normal, 0x8000); // built-in style on format 0
+    Biff::u8(normal, 0); // "Normal"
+    Biff::u8(normal, 0xFF);
+    globals.record(0x0293, normal);
+    // The sheets' positions follow the globals, whose size is known once the
+    // sheet entries are counted in.
+    QList<QByteArray> names;
+    qsizetype sheetEntries = 0;
+    for (int s = 0; s < sheetCount; ++s) {
+        names << QByteArray("Sheet") + QByteArray::number(s + 1);
+        sheetEntries += 4 + 7 + names.last().size();
+    }
+    qsizetype position = globals.size() + sheetEntries + 4; // the globals' EOF
+    for (int s = 0; s < sheetCount; ++s) {
+        QByteArray d;
+        Biff::u32(d, static_cast<quint32>(position));
+        Biff::u16(d, 0); // a visible worksheet
+        Biff::u8(d, static_cast<quint8>(names[s].size()));
+        d += names[s];
+        globals.record(0x0085, d);
+        position += sheets[s].size();
+    }
+    globals.record(0x000A, {});
+    QByteArray book = std::move(globals.bytes());
+    for (const QByteArray& sheet : sheets)
+        book += sheet;
+
+    QByteArray file;
+    if (!compoundFile(book, &file, error) || !writeWholeFile(path, file, error))
+        return false;
+    if (changedCells > 0)
+        *warning = QStringLiteral("有%1个单元格的内容无法原样写入Excel 5文件:其中不能表示的字符已写为“?”,"
+                                  "超过255字节的文字已截断。")
+                       .arg(changedCells);
+    return true;
+}
+
+} // namespace kelo
