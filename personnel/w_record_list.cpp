@@ -1,6 +1,7 @@
 #include "w_record_list.h"
 
 #include "design.h"
+#include "of_export.h"
 #include "of_highlightrow.h"
 #include "save.h"
 
@@ -48,7 +49,7 @@ w_record_list::w_record_list(const Design& design)
     setTaborder(dw_1, 10);
     highlightClickedRows(dw_1);
 
-    cb_3 = rowButton(this, 1024, QStringLiteral("导出"), 20, [this] { cb_3_clicked(); });
+    cb_3 = rowButton(this, 1024, QStringLiteral("导出"), 20, [this] { of_export(*dw_1); });
 
     gb_1 = new GroupBox(this);
     gb_1->place(18, 4, design.query ? 2464 : 1733, 220);

@@ -2,7 +2,7 @@
 // The list window: a read-only list over a whole table, read again whenever the window
 // becomes active, with buttons that open the entry window ("增加", cb_1), delete the
 // current row (cb_2, of_listdelete), open the editor on it (cb_4, of_listmodify), export
-// (cb_3), optionally query (cb_6) and close (cb_5, "退出"). A filter set on dw_1 stays in
+// (cb_3, of_export), optionally query (cb_6) and close (cb_5, "退出"). A filter set on dw_1 stays in
 // force across every retrieve. An instance gives its design and the hooks below.
 //
 //   class w_demo : public w_record_list {
@@ -57,8 +57,7 @@ protected:
     virtual void of_openentry() = 0;
     // Opens the editor modally on the record whose key is `id`.
     virtual void of_openeditor(double id) = 0;
-    // cb_3 and cb_6 clicked.
-    virtual void cb_3_clicked() { }
+    // cb_6 clicked.
     virtual void cb_6_clicked() { }
 };
 
