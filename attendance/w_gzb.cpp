@@ -1,5 +1,6 @@
 #include "w_gzb.h"
 
+#include "personnel/of_export.h"
 #include "ui/controls.h"
 
 namespace kelo {
@@ -11,6 +12,7 @@ w_gzb::w_gzb()
         QRect(18, 208, 2848, 1616), QStringLiteral("考勤信息_年"), QStringLiteral("考勤信息_月") })
 {
     cb_3->setText(QStringLiteral("导出"));
+    cb_3->onClicked = [this] { of_export(*dw_1); };
 }
 
 } // namespace kelo

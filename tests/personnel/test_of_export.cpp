@@ -147,20 +147,33 @@ TEST_F(Export, AFilteredListWritesItsShownRowsWithPositionsAndDepartmentsByName)
     QStringList lines = QString::fromUtf8(read(home.file(QStringLiteral("women.txt")))).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.takeLast(), QString());
     ASSERT_EQ(lines.size(), shown + 1);
+    long named = 0;
     for (long row = 1; row <= shown; ++row) {
         const QStringList f = lines[static_cast<int>(row)].split(QLatin1Char('\t'));
         ASSERT_EQ(f.size(), 7);
         EXPECT_EQ(f[1], list->dw_1->getitemstring(row, QStringLiteral("员工姓名")).toString());
         EXPECT_EQ(f[2], QStringLiteral("女"));
-        const Value position = list->dw_1->getitemnumber(row, QStringLiteral("所属职务"));
-        Value name;
-        sqlca->selectValue(QStringLiteral("SELECT \"职务\" FROM \"职务信息\" WHERE id = ?1"), { position }, &name);
-        EXPECT_EQ(f[4], name.toString());
-        sqlca->selectValue(QStringLiteral("SELECT \"部门\" FROM \"部门信息\" WHERE id = ?1"),
-            { list->dw_1->getitemnumber(row, QStringLiteral("部门")) }, &name);
-        EXPECT_EQ(f[5], name.toString());
-        sqlca->commit();
+        // A position or department is written by name; one whose row is gone as the
+        // list shows it.
+        const struct {
+            int field;
+            const char* column;
+            const char* sql;
+        } lookups[] = { { 4, "所属职务", "SELECT \"职务\" FROM \"职务信息\" WHERE id = ?1" },
+            { 5, "部门", "SELECT \"部门\" FROM \"部门信息\" WHERE id = ?1" } };
+        for (const auto& l : lookups) {
+            const QString column = QString::fromUtf8(l.column);
+            Value name;
+            if (sqlca->selectValue(QString::fromUtf8(l.sql), { list->dw_1->getitemnumber(row, column) }, &name) == 0) {
+                EXPECT_EQ(f[l.field], name.toString());
+                ++named;
+            } else {
+                EXPECT_EQ(f[l.field], list->dw_1->store().lookupdisplay(row, list->dw_1->store().columnIndex(column)));
+            }
+            sqlca->commit();
+        }
     }
+    EXPECT_GT(named, shown);
 }
 
 TEST_F(Export, AFailedSaveShowsTheFileAndTheReasonAndLeavesNoFile)
