@@ -19,6 +19,26 @@ namespace {
 constexpr int kReportVersion = 1;
 const QLatin1String kFormatKey("kelo-report");
 
+// A colour as a view file names it.
+QString colourText(const ViewColour& c)
+{
+    switch (c.kind) {
+    case ViewColour::Transparent:
+        return QStringLiteral("transparent");
+    case ViewColour::White:
+        return QStringLiteral("white");
+    case ViewColour::Black:
+        return QStringLiteral("black");
+    case ViewColour::ButtonFace:
+        return QStringLiteral("buttonface");
+    case ViewColour::WindowBackground:
+        return QStringLiteral("windowbackground");
+    case ViewColour::Code:
+        break;
+    }
+    return QString::number(c.code);
+}
+
 QJsonObject fontJson(const FontDef& f)
 {
     return { { QStringLiteral("face"), f.face }, { QStringLiteral("size"), f.size },
@@ -99,8 +119,8 @@ void putOptional(QJsonObject& o, const char* key, const std::optional<QString>& 
 QJsonObject viewJson(const DataStore& store)
 {
     const ViewDefinition& v = *store.definition();
-    QJsonObject o { { QStringLiteral("name"), v.name }, { QStringLiteral("style"), v.style },
-        { QStringLiteral("background"), v.background },
+    QJsonObject o { { QStringLiteral("name"), v.name }, { QStringLiteral("style"), toText(v.style) },
+        { QStringLiteral("background"), colourText(v.background) },
         { QStringLiteral("bands"),
             QJsonObject { { QStringLiteral("header"), v.headerHeight }, { QStringLiteral("detail"), v.detailHeight },
                 { QStringLiteral("summary"), v.summaryHeight }, { QStringLiteral("footer"), v.footerHeight } } } };
@@ -110,9 +130,9 @@ QJsonObject viewJson(const DataStore& store)
     for (int i = 0; i < v.columns.size(); ++i) {
         const ColumnDef& c = v.columns[i];
         QJsonObject col { { QStringLiteral("name"), c.name }, { QStringLiteral("type"), c.typeText },
-            { QStringLiteral("alignment"), c.alignment }, { QStringLiteral("visible"), c.visible },
+            { QStringLiteral("alignment"), toText(c.alignment) }, { QStringLiteral("visible"), c.visible },
             { QStringLiteral("taborder"), c.tabOrder }, { QStringLiteral("format"), c.format },
-            { QStringLiteral("border"), c.border }, { QStringLiteral("background"), c.background },
+            { QStringLiteral("border"), toText(c.border) }, { QStringLiteral("background"), colourText(c.background) },
             { QStringLiteral("font"), fontJson(c.font) }, { QStringLiteral("validationmsg"), c.validationMsg },
             { QStringLiteral("edit"), editJson(store, i + 1, c.edit) } };
         if (!c.dbName.isEmpty())
@@ -126,8 +146,8 @@ QJsonObject viewJson(const DataStore& store)
     QJsonArray computes;
     for (const ComputeDef& c : v.computes) {
         QJsonObject comp { { QStringLiteral("name"), c.name }, { QStringLiteral("expression"), c.expression },
-            { QStringLiteral("format"), c.format }, { QStringLiteral("alignment"), c.alignment },
-            { QStringLiteral("band"), c.band }, { QStringLiteral("visible"), c.visible },
+            { QStringLiteral("format"), c.format }, { QStringLiteral("alignment"), toText(c.alignment) },
+            { QStringLiteral("band"), toText(c.band) }, { QStringLiteral("visible"), c.visible },
             { QStringLiteral("font"), fontJson(c.font) } };
         putGeometry(comp, c.geometry);
         computes.append(comp);
@@ -136,9 +156,9 @@ QJsonObject viewJson(const DataStore& store)
     QJsonArray texts;
     for (const TextDef& t : v.texts) {
         QJsonObject text { { QStringLiteral("name"), t.name }, { QStringLiteral("text"), t.text },
-            { QStringLiteral("band"), t.band }, { QStringLiteral("alignment"), t.alignment },
-            { QStringLiteral("border"), t.border }, { QStringLiteral("visible"), t.visible },
-            { QStringLiteral("background"), t.background }, { QStringLiteral("font"), fontJson(t.font) } };
+            { QStringLiteral("band"), toText(t.band) }, { QStringLiteral("alignment"), toText(t.alignment) },
+            { QStringLiteral("border"), toText(t.border) }, { QStringLiteral("visible"), t.visible },
+            { QStringLiteral("background"), colourText(t.background) }, { QStringLiteral("font"), fontJson(t.font) } };
         putGeometry(text, t.geometry);
         putOptional(text, "tag", t.tag);
         texts.append(text);

@@ -17,17 +17,17 @@ namespace {
 // Columns out of x order, a hidden key, a code table, a line-broken heading and
 // a computed field headed by a text of its own.
 const char* const kListView = R"j({
-  "name": "t_list", "style": "grid", "bands": { "header": 76, "detail": 88 },
+  "name": "t_list", "style": "grid", "background": "windowbackground", "bands": { "header": 76, "detail": 88 },
   "columns": [
     { "name": "id", "type": "long", "x": 900, "width": 100, "visible": false },
-    { "name": "name", "type": "char(50)", "x": 100, "width": 200 },
+    { "name": "name", "type": "char(50)", "x": 100, "width": 200, "background": "#102030" },
     { "name": "code", "type": "char(20)", "x": 9, "width": 80 },
     { "name": "pay", "type": "decimal(2)", "x": 310, "width": 200 },
     { "name": "sex", "type": "char(2)", "x": 520, "width": 60,
       "edit": { "style": "ddlb", "values": [["男", "M"], ["女", "F"]] } }
   ],
   "computes": [ { "name": "net", "expression": "pay / 3", "format": "0.00", "x": 660, "width": 200 } ],
-  "texts": [ { "name": "code_t", "text": "\r\n编号", "x": 9, "width": 80 },
+  "texts": [ { "name": "code_t", "text": "\r\n编号", "x": 9, "width": 80, "background": "buttonface" },
              { "name": "name_t", "text": "姓名", "x": 100, "width": 200 },
              { "name": "pay_t", "text": "\r\n工资", "x": 310, "width": 200 },
              { "name": "sex_t", "text": "性别", "x": 520, "width": 60 },
@@ -263,6 +263,19 @@ TEST_F(Export, ReportReadsBackIntoAReadOnlyStoreEqualToWhatWasSaved)
             EXPECT_EQ(shownText(back, row, c), shownText(ds, row, c));
         EXPECT_EQ(back.getitemstatus(row, 0), ItemStatus::NotModified);
     }
+    // The view comes back as it was: every column's attributes, the texts, the colours.
+    for (int c = 1; c <= ds.columnCount(); ++c)
+        for (const char* a :
+            { "name", "coltype", "x", "y", "width", "alignment", "visible", "format", "taborder", "tag", "initial" }) {
+            const QString attr = QStringLiteral("#%1.%2").arg(c).arg(QLatin1String(a));
+            EXPECT_EQ(back.describe(attr), ds.describe(attr)) << attr.toStdString();
+        }
+    for (const char* a : { "name_t.text", "code_t.x", "t_1.width", "net.expression", "net.format" })
+        EXPECT_EQ(back.describe(QLatin1String(a)), ds.describe(QLatin1String(a))) << a;
+    EXPECT_EQ(back.definition()->style, ds.definition()->style);
+    EXPECT_EQ(back.definition()->background, ds.definition()->background);
+    EXPECT_EQ(back.definition()->columns[1].background, ds.definition()->columns[1].background);
+    EXPECT_EQ(back.definition()->texts[0].background, ds.definition()->texts[0].background);
     EXPECT_EQ(back.getitem(2, QStringLiteral("name")).type(), ValueType::Null);
     EXPECT_EQ(back.getitemdecimal(1, QStringLiteral("pay")).toDecimal().toString(), QStringLiteral("3000.10"));
     // Nothing can be written back: the report has no database behind it.
