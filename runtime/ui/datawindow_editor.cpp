@@ -115,6 +115,8 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
         combo_->setEditable(es.allowEdit);
         if (es.allowEdit) {
             combo_->setInsertPolicy(QComboBox::NoInsert);
+            // The list offers its items; it never completes what is being typed.
+            combo_->setCompleter(nullptr);
             if (es.limit > 0)
                 combo_->lineEdit()->setValidator(new GbkLimitValidator(es.limit, combo_));
             connect(combo_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { emit edited(t); });
