@@ -8,7 +8,8 @@
 #include "dw/shown_columns.h"
 #include "export_p.h"
 
-#include <QtEndian>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <cstring>
 
 namespace kelo {
@@ -101,29 +102,61 @@ quint16 xfForFormat(const QString& format)
     return kCellXf;
 }
 
-// A text in GBK, with each character GBK cannot hold as '?' and at most 255
-// bytes; `changed` tells whether anything had to change.
-QByteArray label(const QString& text, bool& changed)
-{
-    changed = false;
-    QByteArray bytes = gbk::encode(text);
-    if (gbk::decode(bytes) != text) {
-        changed = true;
-        bytes.clear();
-        for (qsizetype i = 0; i < text.size();) {
-            const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            const QString one = text.mid(i, len);
-            const QByteArray encoded = gbk::encode(one);
-            bytes += gbk::decode(encoded) == one ? encoded : QByteArray("?");
-            i += len;
+// Texts into GBK bytes, with one converter pair for a whole workbook.
+class GbkText {
+public:
+    // The text in GBK, with each character GBK cannot hold as '?' and at most 255
+    // bytes; `changed` tells whether anything had to change.
+    QByteArray label(const QString& text, bool& changed)
+    {
+        changed = false;
+        QByteArray bytes;
+        if (isAscii(text)) {
+            bytes = text.toLatin1();
+        } else {
+            bytes = encode(text);
+            if (decode(bytes) != text) {
+                changed = true;
+                bytes.clear();
+                for (qsizetype i = 0; i < text.size();) {
+                    const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+                    const QString one = text.mid(i, len);
+                    const QByteArray encoded = encode(one);
+                    bytes += decode(encoded) == one ? encoded : QByteArray("?");
+                    i += len;
+                }
+            }
         }
+        if (bytes.size() > kMaxLabelBytes) {
+            changed = true;
+            bytes = gbk::encode(gbk::truncateToBytes(decode(bytes), kMaxLabelBytes));
+        }
+        return bytes;
     }
-    if (bytes.size() > kMaxLabelBytes) {
-        changed = true;
-        bytes = gbk::encode(gbk::truncateToBytes(gbk::decode(bytes), kMaxLabelBytes));
+
+private:
+    static bool isAscii(const QString& text)
+    {
+        for (QChar c : text)
+            if (c.unicode() >= 0x80)
+                return false;
+        return true;
     }
-    return bytes;
-}
+    QByteArray encode(const QString& text)
+    {
+        if (!encoder_.isValid())
+            return gbk::encode(text);
+        return encoder_.encode(text);
+    }
+    QString decode(const QByteArray& bytes)
+    {
+        if (!decoder_.isValid())
+            return gbk::decode(bytes);
+        return decoder_.decode(bytes);
+    }
+    QStringEncoder encoder_ { "GBK", QStringConverter::Flag::Stateless };
+    QStringDecoder decoder_ { "GBK", QStringConverter::Flag::Stateless };
+};
 
 void labelCell(Biff& sheet, int row, int col, const QByteArray& text)
 {
@@ -195,11 +228,12 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
     for (const ShownColumn& c : columns)
         formats << xfForFormat(c.column > 0 ? def->columns[c.column - 1].format : def->computes[c.compute].format);
 
+    GbkText gbkText;
     QList<QByteArray> headingLabels;
     int changedCells = 0;
     for (const ShownColumn& c : columns) {
         bool changed = false;
-        headingLabels << label(plainHeading(c.heading), changed);
+        headingLabels << gbkText.label(plainHeading(c.heading), changed);
         changedCells += changed ? 1 : 0;
     }
 
@@ -246,7 +280,7 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
                     numberCell(sheet, line, i, formats[i], *n);
                 } else if (!text.isEmpty()) {
                     bool changed = false;
-                    labelCell(sheet, line, i, label(text, changed));
+                    labelCell(sheet, line, i, gbkText.label(text, changed));
                     changedCells += changed ? 1 : 0;
                 }
             }
