@@ -103,10 +103,11 @@ void DataWindow::connectStore()
         }
     });
     connect(s, &DataStore::attributesChanged, this, [this] {
-        for (FieldEditor* e : std::as_const(formEditors_))
-            e->setReadOnly(!columnEditable(e->column()));
-        if (!session_.pending())
-            loadEditors();
+        if (form_)
+            applyFormAttributes();
+        for (FieldEditor* e : std::as_const(cellEditors_))
+            if (!(session_.pending() && e->column() == session_.column()))
+                e->refreshLook();
         placeTableEditor();
     });
 }
@@ -292,6 +293,7 @@ void DataWindow::clearPresentation()
     cellEditors_.clear();
     formEditors_.clear();
     formComputes_.clear();
+    formTexts_.clear();
     // Forgotten first: the widgets send events while they are being destroyed.
     QTableView* table = std::exchange(table_, nullptr);
     DataWindowModel* model = std::exchange(model_, nullptr);

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QKeyEvent;
+class QLabel;
 class QMouseEvent;
 class QTableView;
 class QScrollArea;
@@ -154,6 +155,8 @@ private:
     void placeTableEditor();
     void loadEditors();
     void updateComputes();
+    // Shows what modify changed: texts, visibility, protection, values, formats.
+    void applyFormAttributes();
     FieldEditor* cellEditor(int column);
     void watchEditor(FieldEditor* editor);
     bool columnEditable(int column) const;
@@ -182,8 +185,9 @@ private:
     QWidget* form_ = nullptr;
     GraphView* graph_ = nullptr;
     QMap<int, FieldEditor*> cellEditors_; // tabular/grid: per column, shown over the current cell
-    QList<FieldEditor*> formEditors_; // freeform: one per visible column
+    QList<FieldEditor*> formEditors_; // freeform: one per column in the detail band
     QList<QPair<int, QWidget*>> formComputes_; // freeform: computed fields (compute index, label)
+    QList<QPair<int, QLabel*>> formTexts_; // freeform: text objects (text index, label)
 
     EditSession session_;
     bool syncing_ = false;

@@ -73,6 +73,19 @@ void DropDown::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (beforePopup && !isEditable())
+            beforePopup(); // keys step through the whole list
+        break;
+    default:
+        break;
+    }
     QComboBox::keyPressEvent(event);
 }
 
@@ -82,6 +95,8 @@ void DropDown::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
+    if (beforePopup)
+        beforePopup();
     QComboBox::wheelEvent(event);
 }
 
@@ -89,18 +104,18 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
     : QWidget(parent)
     , store_(store)
     , column_(column)
-    , def_(store.definition()->columns[column - 1])
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const QFont font = fontOf(def_.font);
-    const EditStyle& es = def_.edit;
+    const ColumnDef& def = this->def();
+    const QFont font = fontOf(def.font);
+    const EditStyle& es = def.edit;
     switch (es.style) {
     case EditStyle::Edit: {
         edit_ = new QLineEdit(this);
-        edit_->setAlignment(alignmentOf(def_.alignment));
-        edit_->setFrame(def_.border != Border::None);
+        edit_->setAlignment(alignmentOf(def.alignment));
+        edit_->setFrame(def.border != Border::None);
         if (es.limit > 0)
             edit_->setValidator(new GbkLimitValidator(es.limit, edit_));
         if (es.password)
@@ -123,15 +138,7 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
         }
         if (es.lines > 0)
             combo_->setMaxVisibleItems(es.lines);
-        combo_->beforePopup = [this] {
-            const QString current = text();
-            refreshItems();
-            loading_ = true;
-            const int i = itemOf(current);
-            if (i >= 0)
-                combo_->setCurrentIndex(i);
-            loading_ = false;
-        };
+        combo_->beforePopup = [this] { openList(); };
         connect(combo_, &QComboBox::activated, this, [this](int i) {
             if (!loading_ && i >= 0)
                 emit chosen(combo_->itemData(i).toString());
@@ -140,22 +147,15 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
         break;
     }
     case EditStyle::RadioButtons: {
-        auto* box = new QWidget(this);
-        auto* grid = new QGridLayout(box);
-        grid->setContentsMargins(0, 0, 0, 0);
+        input_ = new QWidget(this);
+        new QGridLayout(input_);
         radios_ = new QButtonGroup(this);
-        const int perRow = qMax(1, es.radioColumns);
-        for (int i = 0; i < es.values.size(); ++i) {
-            auto* b = new QRadioButton(es.values[i].display, box);
-            b->setFont(font);
-            radios_->addButton(b, i);
-            grid->addWidget(b, i / perRow, i % perRow);
-        }
+        buildRadios();
         connect(radios_, &QButtonGroup::idClicked, this, [this](int id) {
-            if (!loading_ && id >= 0 && id < def_.edit.values.size())
-                emit chosen(def_.edit.values[id].data);
+            const QList<CodeItem>& v = this->def().edit.values;
+            if (!loading_ && id >= 0 && id < v.size())
+                emit chosen(v[id].data);
         });
-        input_ = box;
         break;
     }
     case EditStyle::CheckBox: {
@@ -163,7 +163,7 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
         connect(check_, &QCheckBox::clicked, this, [this](bool on) {
             if (loading_)
                 return;
-            const QList<CodeItem>& v = def_.edit.values;
+            const QList<CodeItem>& v = this->def().edit.values;
             emit chosen(on ? (v.isEmpty() ? QStringLiteral("1") : v[0].data)
                            : (v.size() < 2 ? QStringLiteral("0") : v[1].data));
         });
@@ -176,6 +176,43 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
     setFocusProxy(input_);
 }
 
+void FieldEditor::buildRadios()
+{
+    radioValues_ = def().edit.values;
+    for (QAbstractButton* b : radios_->buttons()) {
+        radios_->removeButton(b);
+        delete b;
+    }
+    auto* grid = static_cast<QGridLayout*>(input_->layout());
+    grid->setContentsMargins(0, 0, 0, 0);
+    const int perRow = qMax(1, def().edit.radioColumns);
+    const QFont font = fontOf(def().font);
+    for (int i = 0; i < radioValues_.size(); ++i) {
+        auto* b = new QRadioButton(radioValues_[i].display, input_);
+        b->setFont(font);
+        b->setAttribute(Qt::WA_TransparentForMouseEvents, readOnly_);
+        radios_->addButton(b, i);
+        grid->addWidget(b, i / perRow, i % perRow);
+    }
+}
+
+void FieldEditor::refreshLook()
+{
+    if (radios_) {
+        const QList<CodeItem>& v = def().edit.values;
+        bool same = v.size() == radioValues_.size();
+        for (int i = 0; same && i < v.size(); ++i)
+            same = v[i].display == radioValues_[i].display && v[i].data == radioValues_[i].data;
+        if (!same)
+            buildRadios();
+    }
+    if (check_)
+        check_->setText(def().edit.checkboxText);
+    loading_ = true;
+    showValue();
+    loading_ = false;
+}
+
 QLineEdit* FieldEditor::lineEdit() const { return edit_ ? edit_ : (combo_ ? combo_->lineEdit() : nullptr); }
 
 void FieldEditor::refreshItems()
@@ -185,12 +222,12 @@ void FieldEditor::refreshItems()
     const bool was = loading_;
     loading_ = true;
     combo_->clear();
-    if (def_.edit.style == EditStyle::DropDownList) {
+    if (def().edit.style == EditStyle::DropDownList) {
         for (const CodeItem& item : store_.codeTable(column_))
             combo_->addItem(item.display, item.data);
-    } else if (DataStore* child = store_.getchild(def_.name)) {
-        const int display = child->columnIndex(def_.edit.displayColumn);
-        const int data = child->columnIndex(def_.edit.dataColumn);
+    } else if (DataStore* child = store_.getchild(def().name)) {
+        const int display = child->columnIndex(def().edit.displayColumn);
+        const int data = child->columnIndex(def().edit.dataColumn);
         const long n = child->rowcount();
         for (long r = 1; r <= n; ++r)
             combo_->addItem(display > 0 ? child->displayText(r, display) : QString(),
@@ -202,7 +239,7 @@ void FieldEditor::refreshItems()
 int FieldEditor::itemOf(const QString& value) const
 {
     const int exact = combo_->findData(value);
-    if (exact >= 0 || !def_.type.isNumeric())
+    if (exact >= 0 || !def().type.isNumeric())
         return exact;
     const std::optional<Decimal> number = Decimal::parse(value);
     if (!number)
@@ -226,8 +263,23 @@ void FieldEditor::load(long row)
 {
     row_ = row;
     loading_ = true;
-    refreshItems();
     showValue();
+    loading_ = false;
+}
+
+void FieldEditor::openList()
+{
+    // The value as it stands: what was chosen or typed, else the stored item.
+    const QString current = text();
+    const bool null
+        = current.isEmpty() && (row_ <= 0 || row_ > store_.rowcount() || store_.getitem(row_, column_).isNull());
+    const QString typed = combo_->isEditable() ? combo_->currentText() : QString();
+    refreshItems();
+    loading_ = true;
+    const int i = null ? -1 : itemOf(current);
+    combo_->setCurrentIndex(i); // a null item marks no line: closing the list leaves it empty
+    if (i < 0 && combo_->isEditable())
+        combo_->setEditText(typed);
     loading_ = false;
 }
 
@@ -235,7 +287,7 @@ void FieldEditor::showValue()
 {
     const QString value = itemText();
     if (edit_) {
-        const bool mask = editing_ && def_.edit.password;
+        const bool mask = editing_ && def().edit.password;
         edit_->setEchoMode(mask ? QLineEdit::Password : QLineEdit::Normal);
         if (mask)
             edit_->clear(); // a password is typed whole: the stored one is never edited text
@@ -245,18 +297,22 @@ void FieldEditor::showValue()
             edit_->setText(store_.displayText(row_, column_));
         edit_->setModified(false);
     } else if (combo_) {
-        const int i = value.isEmpty() ? -1 : itemOf(value);
-        combo_->setCurrentIndex(i);
-        if (i < 0 && combo_->isEditable())
-            combo_->setEditText(value);
+        // One line: the item's shown text with the stored value as its data; none for null.
+        combo_->clear();
+        const bool null = row_ <= 0 || row_ > store_.rowcount() || store_.getitem(row_, column_).isNull();
+        if (!null)
+            combo_->addItem(store_.lookupdisplay(row_, column_), value);
+        combo_->setCurrentIndex(null ? -1 : 0);
+        if (combo_->isEditable())
+            combo_->setEditText(null ? QString() : combo_->itemText(0));
     } else if (radios_) {
-        const QList<CodeItem>& v = def_.edit.values;
+        const QList<CodeItem>& v = def().edit.values;
         radios_->setExclusive(false);
         for (int i = 0; i < v.size(); ++i)
             radios_->button(i)->setChecked(v[i].data == value);
         radios_->setExclusive(true);
     } else if (check_) {
-        const QList<CodeItem>& v = def_.edit.values;
+        const QList<CodeItem>& v = def().edit.values;
         check_->setChecked(!v.isEmpty() ? value == v[0].data : value == QLatin1String("1"));
     }
 }
@@ -275,7 +331,7 @@ QString FieldEditor::text() const
         }
         return i >= 0 ? combo_->itemData(i).toString() : QString();
     }
-    const QList<CodeItem>& v = def_.edit.values;
+    const QList<CodeItem>& v = def().edit.values;
     if (radios_) {
         const int id = radios_->checkedId();
         return id >= 0 && id < v.size() ? v[id].data : QString();
@@ -298,7 +354,7 @@ void FieldEditor::setEditing(bool editing)
     loading_ = true;
     showValue();
     if (keep) { // an edit still pending stays as typed, and a typed password stays masked
-        if (def_.edit.password)
+        if (def().edit.password)
             edit_->setEchoMode(QLineEdit::Password);
         edit_->setText(typed);
         edit_->setModified(true);

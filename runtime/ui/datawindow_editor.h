@@ -53,12 +53,17 @@ public:
     FieldEditor(DataStore& store, int column, QWidget* parent);
 
     int column() const { return column_; }
-    const ColumnDef& def() const { return def_; }
+    // The column as the view holds it now (after modify).
+    const ColumnDef& def() const { return store_.definition()->columns[column_ - 1]; }
     QWidget* input() const { return input_; }
     QLineEdit* lineEdit() const;
 
-    // Shows the item of `row` (the store's text; the display form while not editing).
+    // Shows the item of `row` (the store's text; the display form while not editing). A
+    // closed list holds only the item's shown text, as the view's lookup gives it; its
+    // items are read when it opens.
     void load(long row);
+    // Takes in attributes changed by modify (values, format, visible) and shows the item again.
+    void refreshLook();
     long row() const { return row_; }
     // The text being edited, in the item's data form.
     QString text() const;
@@ -76,7 +81,9 @@ signals:
 
 private:
     void refreshItems();
+    void openList();
     void showValue();
+    void buildRadios();
     QString itemText() const;
     // The list item whose data is `value`; for a number column also one whose data is the
     // same number written otherwise ("04" for 4). -1 when none is.
@@ -84,11 +91,11 @@ private:
 
     DataStore& store_;
     int column_;
-    ColumnDef def_;
     QWidget* input_ = nullptr;
     QLineEdit* edit_ = nullptr;
     DropDown* combo_ = nullptr;
     QButtonGroup* radios_ = nullptr;
+    QList<CodeItem> radioValues_; // the values the buttons were made for
     QCheckBox* check_ = nullptr;
     long row_ = 0;
     bool editing_ = false;

@@ -60,16 +60,21 @@ void DataWindow::buildFreeform()
     pal.setColor(QPalette::Window, colourOf(def->background, pal));
     form_->setPalette(pal);
 
+    // Objects hidden by the view are made too, so that modify can show them.
     QRect extent;
-    for (const TextDef& t : def->texts) {
-        if (!t.visible || outsideBand(*def, t.band, t.geometry))
+    for (int i = 0; i < def->texts.size(); ++i) {
+        const TextDef& t = def->texts[i];
+        if (outsideBand(*def, t.band, t.geometry))
             continue;
         auto* label = new QLabel(t.text, form_);
         label->setObjectName(t.name);
         label->setFont(fontOf(t.font));
         label->setAlignment(alignmentOf(t.alignment));
         label->setGeometry(placed(*def, t.band, t.geometry));
-        extent |= label->geometry();
+        label->setVisible(t.visible);
+        formTexts_.append({ i, label });
+        if (t.visible)
+            extent |= label->geometry();
     }
     for (int i = 0; i < def->computes.size(); ++i) {
         const ComputeDef& c = def->computes[i];
@@ -85,17 +90,19 @@ void DataWindow::buildFreeform()
     }
     for (int i = 0; i < def->columns.size(); ++i) {
         const ColumnDef& c = def->columns[i];
-        if (!c.visible || outsideBand(*def, Band::Detail, c.geometry))
+        if (outsideBand(*def, Band::Detail, c.geometry))
             continue;
         auto* e = new FieldEditor(*store_, i + 1, form_);
         e->setObjectName(c.name);
         e->setGeometry(placed(*def, Band::Detail, c.geometry));
+        e->setVisible(c.visible);
         if (c.edit.percentWidth > 0)
             e->setPopupWidth(e->width() * c.edit.percentWidth / 100);
         e->setReadOnly(!columnEditable(i + 1));
         watchEditor(e);
         formEditors_.append(e);
-        extent |= e->geometry();
+        if (c.visible)
+            extent |= e->geometry();
     }
     const int height = units::toPixelsY(def->headerHeight + def->detailHeight + def->summaryHeight + def->footerHeight);
     form_->resize(qMax(extent.right() + 1, 1), qMax(height > 0 ? height : extent.bottom() + 1, 1));
@@ -106,6 +113,24 @@ void DataWindow::buildFreeform()
     scroll_->viewport()->setPalette(areaPal);
     layout()->addWidget(scroll_);
     loadEditors();
+}
+
+void DataWindow::applyFormAttributes()
+{
+    const ViewDefinition* def = store_->definition();
+    for (const auto& [index, label] : std::as_const(formTexts_)) {
+        const TextDef& t = def->texts[index];
+        label->setText(t.text);
+        label->setVisible(t.visible);
+    }
+    for (FieldEditor* e : std::as_const(formEditors_)) {
+        e->setVisible(e->def().visible);
+        e->setReadOnly(!columnEditable(e->column()));
+        const bool typing = session_.pending() && e->column() == session_.column();
+        if (!typing)
+            e->refreshLook();
+    }
+    updateComputes();
 }
 
 void DataWindow::updateComputes()

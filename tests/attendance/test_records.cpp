@@ -73,9 +73,11 @@ protected:
         dw->setcolumn(column);
         auto* combo = qobject_cast<QComboBox*>(dw->editorWidget(column));
         ASSERT_NE(combo, nullptr) << qPrintable(column);
+        combo->showPopup(); // a list reads its items when it opens
         const int index = combo->findText(text);
         ASSERT_GE(index, 0) << qPrintable(text);
         combo->setCurrentIndex(index);
+        combo->hidePopup();
         emit combo->activated(index);
         ASSERT_EQ(dw->accepttext(), 1);
     }

@@ -49,10 +49,12 @@ inline bool choose(class w_filter* f, long row, const QString& column, const QSt
     QComboBox* box = combo(f, row, column);
     if (!box)
         return false;
+    box->showPopup(); // a list reads its items when it opens
     const int index = box->findText(shownText);
-    if (index < 0)
+    if (index < 0) {
+        box->hidePopup();
         return false;
-    box->showPopup();
+    }
     QAbstractItemView* list = box->view();
     list->setCurrentIndex(list->model()->index(index, 0));
     QTest::keyClick(list, Qt::Key_Return);

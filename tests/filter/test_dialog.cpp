@@ -235,8 +235,12 @@ TEST_F(FilterTest, OperatorListFollowsTheColumnAndAChangedColumnKeepsTheOperator
     const auto operators = [](class w_filter* f, long row) {
         QStringList items;
         QComboBox* box = combo(f, row, kEq);
-        for (int i = 0; box && i < box->count(); ++i)
+        if (!box)
+            return items;
+        box->showPopup(); // the list as the user sees it opened
+        for (int i = 0; i < box->count(); ++i)
             items << box->itemText(i);
+        box->hidePopup();
         return items;
     };
     const QString result = runDialog([&](class w_filter* f) {
