@@ -37,8 +37,21 @@ void DataWindowModel::rebuildColumns()
 {
     columns_ = shownColumns(store_);
     looks_.clear();
+    heads_.clear();
     const ViewDefinition* def = store_.definition();
     for (const ShownColumn& c : columns_) {
+        // The heading's text object: column + "_t", else the header text it was taken from.
+        const TextDef* t = def->text(c.name + QStringLiteral("_t"));
+        for (int i = 0; !t && !c.heading.isEmpty() && i < def->texts.size(); ++i)
+            if (def->texts[i].band == Band::Header && def->texts[i].text == c.heading)
+                t = &def->texts[i];
+        if (t) {
+            // A transparent heading shows the view's background.
+            const ViewColour back = t->background.kind == ViewColour::Transparent ? def->background : t->background;
+            heads_.append({ alignmentOf(t->alignment), fontOf(t->font), cellBackground(back) });
+        } else {
+            heads_.append(HeadLook {});
+        }
         if (c.column > 0) {
             const ColumnDef& col = def->columns[c.column - 1];
             looks_.append({ alignmentOf(col.alignment), fontOf(col.font), cellBackground(col.background) });
@@ -110,7 +123,11 @@ QVariant DataWindowModel::headerData(int section, Qt::Orientation orientation, i
     case Qt::SizeHintRole:
         return QSize(units::toPixelsX(c.widthUnits), 0);
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return QVariant::fromValue(heads_[section].alignment);
+    case Qt::FontRole:
+        return heads_[section].font;
+    case Qt::BackgroundRole:
+        return heads_[section].background;
     default:
         return {};
     }
@@ -198,6 +215,7 @@ void DataWindowModel::onAttributes()
 {
     QList<ShownColumn> before = columns_;
     QList<CellLook> looksBefore = looks_;
+    QList<HeadLook> headsBefore = heads_;
     rebuildColumns();
     bool same = before.size() == columns_.size();
     for (int i = 0; same && i < columns_.size(); ++i)
@@ -206,6 +224,7 @@ void DataWindowModel::onAttributes()
         // The views are told of the reset while they still see the columns they knew.
         std::swap(before, columns_);
         std::swap(looksBefore, looks_);
+        std::swap(headsBefore, heads_);
         onReset();
         return;
     }

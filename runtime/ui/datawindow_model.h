@@ -19,6 +19,13 @@ struct CellLook {
     QVariant background; // a brush, or none for the view's own background
 };
 
+// How a heading is drawn: its text object's alignment, font and background.
+struct HeadLook {
+    Qt::Alignment alignment = Qt::AlignCenter;
+    QFont font;
+    QVariant background; // a brush, or none for the style's own
+};
+
 class DataWindowModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -46,6 +53,7 @@ private:
     DataStore& store_;
     QList<ShownColumn> columns_;
     QList<CellLook> looks_; // one per shown column
+    QList<HeadLook> heads_; // one per shown column
     long storeRow(int row) const; // 1-based store row of a model row, 0 for none
     int rows_ = 0; // the count the views know, changed only between begin/end notifications
     // While a change the store has already made is being announced, the rows at and

@@ -13,8 +13,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -266,6 +268,56 @@ TEST_F(ViewWidgets, AFormShowsWhatModifyChanges)
     ASSERT_TRUE(wage);
     dw->modify(QStringLiteral("工龄.format='0.00'"));
     EXPECT_TRUE(wage->text().endsWith(QStringLiteral(".00"))) << qPrintable(wage->text());
+}
+
+TEST_F(ViewWidgets, HeadingsAreDrawnAsTheirTextObjects)
+{
+    struct Case {
+        const char* view;
+        const char* heading;
+        Qt::Alignment horizontal;
+        bool buttonFace; // else the view's white background
+    };
+    const Case cases[] = {
+        { "dw_gz_pm", "员工信息 所属职务", Qt::AlignLeft, false }, { "dw_gz_pm", "上班天数", Qt::AlignHCenter, true },
+        { "dw_gz_pm", "实发工资", Qt::AlignHCenter, true }, // t_1 heads the net pay
+        { "dw_yhwh", "用户名", Qt::AlignHCenter, true },
+        { "dw_gzb", "员工编号", Qt::AlignHCenter, true }, // begins with a line break
+    };
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    for (const Case& c : cases) {
+        DataWindow* dw = show(QString::fromUtf8(c.view));
+        QTableView* table = dw->tableView();
+        ASSERT_TRUE(table) << c.view;
+        QAbstractItemModel* model = table->model();
+        int section = -1;
+        for (int i = 0; i < model->columnCount(); ++i)
+            if (model->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8(c.heading))
+                section = i;
+        ASSERT_GE(section, 0) << c.view << " " << c.heading << ": the word whole";
+        const auto align = model->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        EXPECT_EQ(align & Qt::AlignHorizontal_Mask, c.horizontal) << c.view << " " << c.heading;
+
+        // The colour a user sees at the heading's rectangle.
+        QHeaderView* head = table->horizontalHeader();
+        const QImage image = head->grab().toImage();
+        // The colour most pixels of the heading have: its background, not its text or edge.
+        QMap<QRgb, int> counts;
+        const int left = head->sectionViewportPosition(section);
+        for (int x = left; x < left + head->sectionSize(section); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                ++counts[image.pixel(x, y)];
+        QRgb most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(most))
+                most = it.key();
+        const QColor seen(most);
+        const QColor expected = c.buttonFace ? face : QColor(Qt::white);
+        EXPECT_LE(std::abs(seen.red() - expected.red()) + std::abs(seen.green() - expected.green())
+                + std::abs(seen.blue() - expected.blue()),
+            40)
+            << c.view << " " << c.heading << ": " << qPrintable(seen.name()) << " for " << qPrintable(expected.name());
+    }
 }
 
 } // namespace
