@@ -9,8 +9,11 @@ namespace {
 // doubled, so it stays one field of its row (as spreadsheet programs read it).
 void appendField(QString& out, const QString& value)
 {
-    const bool quote = value.startsWith(QLatin1Char('"')) || value.contains(QLatin1Char('\t'))
-        || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
+    bool quote = value.startsWith(QLatin1Char('"'));
+    for (qsizetype i = 0; i < value.size() && !quote; ++i) {
+        const char16_t c = value[i].unicode();
+        quote = c == u'\t' || c == u'\n' || c == u'\r';
+    }
     if (!quote) {
         out += value;
         return;
