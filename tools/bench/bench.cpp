@@ -4,6 +4,7 @@
 // printed beside its baseline as a ratio.
 #include "db/transaction.h"
 #include "dw/datastore.h"
+#include "dw/export.h"
 #include "filter/filter_catalogue.h"
 #include "setup.h"
 
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -478,6 +480,100 @@ void Raw_MemoryPerRow(benchmark::State& state)
     }
 }
 
+// ---------------------------------------------------------------- export
+// The wage table of every month written by each saveas writer, beside a plain
+// tab-separated dump of the same rows held in memory. The store is retrieved once;
+// its retrieve time is given beside each writer's figure.
+
+struct ExportTable {
+    std::unique_ptr<kelo::DataStore> store;
+    double retrieveMs = 0;
+};
+
+ExportTable& exportTable(int rows)
+{
+    static std::map<int, ExportTable> tables;
+    ExportTable& t = tables[rows];
+    if (!t.store) {
+        kelo::registerExportWriters();
+        t.store = std::make_unique<kelo::DataStore>();
+        t.store->setdataobject(QStringLiteral("dw_gzb"));
+        t.store->settransobject(&transaction(rows));
+        QElapsedTimer timer;
+        timer.start();
+        t.store->retrieve();
+        t.retrieveMs = double(timer.nsecsElapsed()) / 1e6;
+        transaction(rows).rollback();
+    }
+    return t;
+}
+
+QString exportFile(const char* kind) { return dataFolder() + QStringLiteral("/export.") + QLatin1String(kind); }
+
+void exportWith(benchmark::State& state, const char* kind)
+{
+    ExportTable& t = exportTable(rowsOf(state));
+    for (auto _ : state) {
+        if (t.store->saveas(exportFile(kind), QLatin1String(kind), true) != 1)
+            state.SkipWithError(qPrintable(t.store->dberror()));
+    }
+    state.counters["rows"] = double(t.store->rowcount());
+    state.counters["retrieve_ms"] = t.retrieveMs;
+    QFile::remove(exportFile(kind));
+}
+
+// The rows of the wage table as the raw baseline holds them.
+struct RawWageLine {
+    int year, month;
+    QString number, name, card;
+    int days;
+    double positionWage;
+    int service;
+};
+
+void rawDump(benchmark::State& state)
+{
+    sqlite3* db = rawConnection(rowsOf(state));
+    std::vector<RawWageLine> rows;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+        "SELECT \"考勤信息\".\"年\", \"考勤信息\".\"月\", \"员工信息\".\"员工编号\", \"员工信息\".\"员工姓名\", "
+        "\"员工信息\".\"工资卡号\", \"考勤信息\".\"上班天数\", \"职务信息\".\"职务工资\", \"员工信息\".\"工龄\" "
+        "FROM \"考勤信息\" INNER JOIN \"员工信息\" ON \"考勤信息\".\"员工号\" = \"员工信息\".\"id\" "
+        "INNER JOIN \"职务信息\" ON \"员工信息\".\"所属职务\" = \"职务信息\".\"id\"",
+        -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows.push_back({ sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), text(st, 2), text(st, 3), text(st, 4),
+            sqlite3_column_int(st, 5), sqlite3_column_double(st, 6), sqlite3_column_int(st, 7) });
+    sqlite3_finalize(st);
+    const QString file = exportFile("raw");
+    for (auto _ : state) {
+        QString out = QStringLiteral("年\t月\t员工编号\t员工姓名\t工资卡号\t上班天数\t职务工资\t 工龄\t实发工资\r\n");
+        const QChar tab = QLatin1Char('\t');
+        for (const RawWageLine& r : rows) {
+            out += QString::number(r.year) + tab + QString::number(r.month) + tab + r.number + tab + r.name + tab
+                + r.card + tab + QString::number(r.days) + tab + QString::number(r.positionWage, 'f', 2) + tab
+                + QString::number(r.service) + tab
+                + QString::number(r.service * 10 + r.days * r.positionWage / 30, 'f', 2) + QStringLiteral("\r\n");
+        }
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(out.toUtf8()) < 0)
+            state.SkipWithError("cannot write the dump");
+    }
+    state.counters["rows"] = double(rows.size());
+    QFile::remove(file);
+}
+
+void Kelo_ExportTxt(benchmark::State& state) { exportWith(state, "txt"); }
+void Kelo_ExportHtm(benchmark::State& state) { exportWith(state, "htm"); }
+void Kelo_ExportXls(benchmark::State& state) { exportWith(state, "xls"); }
+void Kelo_ExportPsr(benchmark::State& state) { exportWith(state, "psr"); }
+// One baseline under each writer's name, so each pair runs side by side.
+void Raw_ExportTxt(benchmark::State& state) { rawDump(state); }
+void Raw_ExportHtm(benchmark::State& state) { rawDump(state); }
+void Raw_ExportXls(benchmark::State& state) { rawDump(state); }
+void Raw_ExportPsr(benchmark::State& state) { rawDump(state); }
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -493,6 +589,10 @@ KELO_PAIR(FilterMonth);
 KELO_PAIR(RankingSort);
 KELO_PAIR(UpdateMonth);
 KELO_PAIR(FilterValueList);
+KELO_PAIR(ExportTxt);
+KELO_PAIR(ExportHtm);
+KELO_PAIR(ExportXls);
+KELO_PAIR(ExportPsr);
 BENCHMARK(Kelo_MemoryPerRow)->Apply(sizes)->Iterations(1);
 BENCHMARK(Raw_MemoryPerRow)->Apply(sizes)->Iterations(1);
 
@@ -535,6 +635,10 @@ public:
             { "RankingSort", 3.0, false },
             { "UpdateMonth", 1.5, false },
             { "FilterValueList", 10.0, false },
+            { "ExportTxt", 3.0, false },
+            { "ExportHtm", 3.0, false },
+            { "ExportXls", 3.0, false },
+            { "ExportPsr", 5.0, false },
             { "MemoryPerRow", 3.0, true },
         };
         std::printf("\n%-20s %10s %14s %14s %8s %7s\n", "work", "rows", "kelo", "raw", "ratio", "target");
