@@ -7,10 +7,12 @@
 #include "dw/export.h"
 #include "filter/filter_catalogue.h"
 #include "setup.h"
+#include "ui/datawindow.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -574,6 +576,50 @@ void Raw_ExportHtm(benchmark::State& state) { rawDump(state); }
 void Raw_ExportXls(benchmark::State& state) { rawDump(state); }
 void Raw_ExportPsr(benchmark::State& state) { rawDump(state); }
 
+// The attendance list as a user opens it: a shown grid control retrieved and drawn once.
+void Kelo_GridFirstScreen(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    for (auto _ : state) {
+        QWidget window;
+        auto* dw = new kelo::DataWindow(&window);
+        dw->setdataobject(QStringLiteral("dw_kqgl"));
+        dw->settransobject(&t);
+        dw->setUnitGeometry(0, 0, 2400, 1400);
+        window.resize(dw->size());
+        window.show();
+        const long n = dw->retrieve();
+        t.rollback();
+        benchmark::DoNotOptimize(dw->grab());
+        state.counters["rows"] = double(n);
+    }
+}
+
+// Moving the current row of that grid, whose employee column is a drop-down over every
+// employee: the cost of one row change, drawing included.
+void Kelo_GridRowChange(benchmark::State& state)
+{
+    auto& t = transaction(rowsOf(state));
+    QWidget window;
+    auto* dw = new kelo::DataWindow(&window);
+    dw->setdataobject(QStringLiteral("dw_kqgl"));
+    dw->settransobject(&t);
+    dw->setUnitGeometry(0, 0, 2400, 1400);
+    window.resize(dw->size());
+    window.show();
+    const long n = dw->retrieve();
+    t.rollback();
+    dw->setcolumn(QStringLiteral("员工号"));
+    QApplication::processEvents();
+    long row = 1;
+    for (auto _ : state) {
+        row = row % n + 1;
+        dw->scrolltorow(row);
+        QApplication::processEvents();
+    }
+    state.counters["row_changes"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -594,6 +640,8 @@ KELO_PAIR(ExportHtm);
 KELO_PAIR(ExportXls);
 KELO_PAIR(ExportPsr);
 BENCHMARK(Kelo_MemoryPerRow)->Apply(sizes)->Iterations(1);
+BENCHMARK(Kelo_GridFirstScreen)->Apply(sizes);
+BENCHMARK(Kelo_GridRowChange)->Apply(sizes);
 BENCHMARK(Raw_MemoryPerRow)->Apply(sizes)->Iterations(1);
 
 // Collects every run so the ratios can be printed after the usual table.
@@ -670,7 +718,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The grid figures draw widgets: offscreen unless a platform is named.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     // Three repetitions unless told otherwise; the ratios use the best of them.
     std::vector<char*> args(argv, argv + argc);
     static char repetitions[] = "--benchmark_repetitions=3";
