@@ -3,6 +3,7 @@
 
 #include "attendance/w_gz_js.h"
 #include "attendance/w_kqgl.h"
+#include "dw/export.h"
 #include "personnel/w_bmwh.h"
 
 #include <QComboBox>
@@ -143,6 +144,27 @@ TEST_F(Records, FailedDeleteShowsTheRowAgainAtTheNextActivation)
     click(list->cb_2, { 1 });
     EXPECT_EQ(lastMessage(), QStringLiteral("删除成功"));
     EXPECT_EQ(records(), total - 1);
+}
+
+TEST_F(Records, ExportWritesTheListWithTheEmployeesNames)
+{
+    SaveAsWritersScope writers;
+    registerExportWriters();
+    scripted->savePaths = { home.file(QStringLiteral("kq.psr")) };
+    click(list->cb_3);
+    EXPECT_TRUE(scripted->messages.isEmpty());
+    ASSERT_EQ(scripted->saves.size(), 1);
+    EXPECT_EQ(scripted->saves[0].title, QStringLiteral("数据另存"));
+    DataStore saved;
+    QString error;
+    ASSERT_TRUE(readReport(home.file(QStringLiteral("kq.psr")), saved, &error)) << qPrintable(error);
+    ASSERT_EQ(saved.rowcount(), total);
+    const int col = saved.columnIndex(QStringLiteral("员工号"));
+    for (long r : { 1L, total })
+        EXPECT_EQ(saved.displayText(r, col),
+            list->dw_1->store().displayText(r, list->dw_1->store().columnIndex(QStringLiteral("员工号"))))
+            << r;
+    EXPECT_FALSE(saved.displayText(1, col).isEmpty());
 }
 
 class Entry : public Records {
