@@ -1,7 +1,9 @@
 // kelo-bench: the engine's main paths against hand-written SQLite C-API loops doing
-// the same work, on generated databases of 10,000, 100,000 and 1,000,000 attendance
-// rows (1,000 employees, 20 positions, years 2010 to 2031). Every engine figure is
-// printed beside its baseline as a ratio.
+// the same work the fastest plain way, on generated databases of 10,000, 100,000 and
+// 1,000,000 attendance rows (1,000 employees, 20 positions, years 2010 to 2031). Every
+// engine figure is printed beside its baseline as a ratio. Each engine figure and its
+// baseline run next to each other, size by size, in three rounds; the best of the
+// rounds stands.
 #include "db/transaction.h"
 #include "dw/datastore.h"
 #include "dw/export.h"
@@ -174,7 +176,13 @@ sqlite3* rawConnection(int rows)
     return db;
 }
 
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+// Heap bytes in use, the separately mapped large blocks included (uordblks alone
+// leaves them out, and a block of a million rows is one of them).
+std::size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
 
 // ---------------------------------------------------------------- baselines
 
@@ -201,9 +209,19 @@ QString text(sqlite3_stmt* st, int col)
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
 }
 
-std::vector<AttendanceRow> rawAttendance(sqlite3* db, QHash<int, QString>* names)
+long long countRows(sqlite3* db, const char* table)
 {
-    std::vector<AttendanceRow> out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, (std::string("SELECT count(*) FROM ") + table).c_str(), -1, &st, nullptr);
+    const long long n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    return n;
+}
+
+// Reads into `out`, whose capacity a second read reuses, as a second retrieve does.
+void rawAttendance(sqlite3* db, std::vector<AttendanceRow>& out, QHash<int, QString>* names)
+{
+    out.clear();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
         "SELECT \"id\", \"员工号\", \"上班天数\", \"迟到\", \"请假\", \"备注\", \"年\", \"月\", \"工资\" "
@@ -216,17 +234,17 @@ std::vector<AttendanceRow> rawAttendance(sqlite3* db, QHash<int, QString>* names
     }
     sqlite3_finalize(st);
     if (names) {
+        names->clear();
         sqlite3_prepare_v2(db, "SELECT \"id\", \"员工编号\", \"员工姓名\" FROM \"员工信息\"", -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
             names->insert(sqlite3_column_int(st, 0), text(st, 2));
         sqlite3_finalize(st);
     }
-    return out;
 }
 
-std::vector<WageRow> rawWages(sqlite3* db)
+void rawWages(sqlite3* db, std::vector<WageRow>& out)
 {
-    std::vector<WageRow> out;
+    out.clear();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
         "SELECT \"考勤信息\".\"id\", \"考勤信息\".\"员工号\", \"考勤信息\".\"上班天数\", \"考勤信息\".\"年\", "
@@ -240,6 +258,12 @@ std::vector<WageRow> rawWages(sqlite3* db)
             sqlite3_column_double(st, 6), sqlite3_column_int(st, 7), 0.0 });
     }
     sqlite3_finalize(st);
+}
+
+std::vector<WageRow> rawWages(sqlite3* db)
+{
+    std::vector<WageRow> out;
+    rawWages(db, out);
     return out;
 }
 
@@ -247,27 +271,31 @@ std::vector<WageRow> rawWages(sqlite3* db)
 
 int rowsOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
+// The loops are a user's second retrieve: the same store reads again, its earlier
+// rows making room for the new ones (the raw side reuses its vector the same way).
 void Kelo_RetrieveAttendance(benchmark::State& state)
 {
     auto& t = transaction(rowsOf(state));
+    kelo::DataStore ds;
+    ds.setdataobject(QStringLiteral("dw_kqgl"));
+    ds.settransobject(&t);
+    ds.retrieve();
     for (auto _ : state) {
-        kelo::DataStore ds;
-        ds.setdataobject(QStringLiteral("dw_kqgl"));
-        ds.settransobject(&t);
         const long n = ds.retrieve();
         // The employee column shows names: the drop-down child resolves them.
         benchmark::DoNotOptimize(ds.lookupdisplay(n, 2));
         state.counters["rows"] = double(n);
     }
-    t.rollback();
 }
 
 void Raw_RetrieveAttendance(benchmark::State& state)
 {
     sqlite3* db = rawConnection(rowsOf(state));
+    std::vector<AttendanceRow> rows;
+    QHash<int, QString> names;
+    rawAttendance(db, rows, &names);
     for (auto _ : state) {
-        QHash<int, QString> names;
-        auto rows = rawAttendance(db, &names);
+        rawAttendance(db, rows, &names);
         benchmark::DoNotOptimize(names.value(rows.back().employee));
         state.counters["rows"] = double(rows.size());
     }
@@ -276,20 +304,23 @@ void Raw_RetrieveAttendance(benchmark::State& state)
 void Kelo_RetrieveWages(benchmark::State& state)
 {
     auto& t = transaction(rowsOf(state));
-    for (auto _ : state) {
-        kelo::DataStore ds;
-        ds.setdataobject(QStringLiteral("dw_gz_js"));
-        ds.settransobject(&t);
+    kelo::DataStore ds;
+    ds.setdataobject(QStringLiteral("dw_gz_js"));
+    ds.settransobject(&t);
+    ds.retrieve();
+    for (auto _ : state)
         state.counters["rows"] = double(ds.retrieve());
-    }
-    t.rollback();
 }
 
 void Raw_RetrieveWages(benchmark::State& state)
 {
     sqlite3* db = rawConnection(rowsOf(state));
-    for (auto _ : state)
-        state.counters["rows"] = double(rawWages(db).size());
+    std::vector<WageRow> rows;
+    rawWages(db, rows);
+    for (auto _ : state) {
+        rawWages(db, rows);
+        state.counters["rows"] = double(rows.size());
+    }
 }
 
 void Kelo_FilterMonth(benchmark::State& state)
@@ -299,7 +330,6 @@ void Kelo_FilterMonth(benchmark::State& state)
     ds.setdataobject(QStringLiteral("dw_gz_js"));
     ds.settransobject(&t);
     ds.retrieve();
-    t.rollback();
     for (auto _ : state) {
         ds.setfilter(QString::fromUtf8(kMonthFilter));
         ds.filter();
@@ -313,13 +343,17 @@ void Kelo_FilterMonth(benchmark::State& state)
 
 void Raw_FilterMonth(benchmark::State& state)
 {
+    // The engine turns string(年)='2011' on a long column into an integer compare;
+    // the baseline does the same compare.
     const auto rows = rawWages(rawConnection(rowsOf(state)));
-    const QString year = QStringLiteral("2011"), month = QStringLiteral("1");
+    std::vector<const WageRow*> kept;
+    kept.reserve(rows.size());
     for (auto _ : state) {
-        std::vector<const WageRow*> kept;
+        kept.clear();
         for (const auto& r : rows)
-            if (QString::number(r.year) == year && QString::number(r.month) == month)
+            if (r.year == 2011 && r.month == 1)
                 kept.push_back(&r);
+        benchmark::DoNotOptimize(kept.data());
         state.counters["rows"] = double(kept.size());
     }
 }
@@ -333,12 +367,10 @@ void Kelo_RankingSort(benchmark::State& state)
     ds.setsort(QString());
     ds.settransobject(&t);
     ds.retrieve();
-    t.rollback();
     for (auto _ : state) {
         state.PauseTiming();
         ds.setsort(QString());
         ds.retrieve(); // back to the database's order
-        t.rollback();
         state.ResumeTiming();
         ds.setsort(ranking);
         ds.sort();
@@ -442,7 +474,8 @@ void Kelo_FilterValueList(benchmark::State& state)
 void Raw_FilterValueList(benchmark::State& state)
 {
     QHash<int, QString> names;
-    const auto rows = rawAttendance(rawConnection(rowsOf(state)), &names);
+    std::vector<AttendanceRow> rows;
+    rawAttendance(rawConnection(rowsOf(state)), rows, &names);
     for (auto _ : state) {
         QSet<QString> seen;
         std::vector<std::pair<QString, QString>> list;
@@ -467,7 +500,6 @@ void Kelo_MemoryPerRow(benchmark::State& state)
         ds->setdataobject(QStringLiteral("dw_kqgl"));
         ds->settransobject(&t);
         const long n = ds->retrieve();
-        t.rollback();
         state.counters["bytes_per_row"] = double(heapInUse() - before) / double(std::max(1L, n));
     }
 }
@@ -475,9 +507,12 @@ void Kelo_MemoryPerRow(benchmark::State& state)
 void Raw_MemoryPerRow(benchmark::State& state)
 {
     sqlite3* db = rawConnection(rowsOf(state));
+    const long long n = countRows(db, "\"考勤信息\"");
     for (auto _ : state) {
         const std::size_t before = heapInUse();
-        auto rows = rawAttendance(db, nullptr);
+        std::vector<AttendanceRow> rows;
+        rows.reserve(static_cast<std::size_t>(n)); // no unused capacity counted
+        rawAttendance(db, rows, nullptr);
         state.counters["bytes_per_row"] = double(heapInUse() - before) / double(std::max<std::size_t>(1, rows.size()));
     }
 }
@@ -620,29 +655,49 @@ void Kelo_GridRowChange(benchmark::State& state)
     state.counters["row_changes"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void sizes(benchmark::internal::Benchmark* b)
+struct Pair {
+    const char* name;
+    void (*kelo)(benchmark::State&);
+    void (*raw)(benchmark::State&); // null: no plain way to compare with
+    bool once; // a counter, not a time: one iteration
+};
+
+const Pair kPairs[] = {
+    { "RetrieveAttendance", Kelo_RetrieveAttendance, Raw_RetrieveAttendance, false },
+    { "RetrieveWages", Kelo_RetrieveWages, Raw_RetrieveWages, false },
+    { "FilterMonth", Kelo_FilterMonth, Raw_FilterMonth, false },
+    { "RankingSort", Kelo_RankingSort, Raw_RankingSort, false },
+    { "UpdateMonth", Kelo_UpdateMonth, Raw_UpdateMonth, false },
+    { "FilterValueList", Kelo_FilterValueList, Raw_FilterValueList, false },
+    { "ExportTxt", Kelo_ExportTxt, Raw_ExportTxt, false },
+    { "ExportHtm", Kelo_ExportHtm, Raw_ExportHtm, false },
+    { "ExportXls", Kelo_ExportXls, Raw_ExportXls, false },
+    { "ExportPsr", Kelo_ExportPsr, Raw_ExportPsr, false },
+    { "MemoryPerRow", Kelo_MemoryPerRow, Raw_MemoryPerRow, true },
+    { "GridFirstScreen", Kelo_GridFirstScreen, nullptr, false },
+    { "GridRowChange", Kelo_GridRowChange, nullptr, false },
+};
+
+// Each engine figure right beside its baseline, size by size, round by round, so a
+// change in the machine's load touches both alike.
+void registerPairs(int rounds)
 {
-    b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (int round = 0; round < rounds; ++round) {
+        for (const Pair& pair : kPairs) {
+            for (int rows : { 10'000, 100'000, 1'000'000 }) {
+                for (bool kelo : { true, false }) {
+                    if (!kelo && !pair.raw)
+                        continue;
+                    const std::string name = std::string(kelo ? "Kelo_" : "Raw_") + pair.name;
+                    auto* b = benchmark::RegisterBenchmark(name.c_str(), kelo ? pair.kelo : pair.raw);
+                    b->Arg(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+                    if (pair.once)
+                        b->Iterations(1);
+                }
+            }
+        }
+    }
 }
-
-#define KELO_PAIR(name)                                                                                                \
-    BENCHMARK(Kelo_##name)->Apply(sizes);                                                                              \
-    BENCHMARK(Raw_##name)->Apply(sizes)
-
-KELO_PAIR(RetrieveAttendance);
-KELO_PAIR(RetrieveWages);
-KELO_PAIR(FilterMonth);
-KELO_PAIR(RankingSort);
-KELO_PAIR(UpdateMonth);
-KELO_PAIR(FilterValueList);
-KELO_PAIR(ExportTxt);
-KELO_PAIR(ExportHtm);
-KELO_PAIR(ExportXls);
-KELO_PAIR(ExportPsr);
-BENCHMARK(Kelo_MemoryPerRow)->Apply(sizes)->Iterations(1);
-BENCHMARK(Kelo_GridFirstScreen)->Apply(sizes);
-BENCHMARK(Kelo_GridRowChange)->Apply(sizes);
-BENCHMARK(Raw_MemoryPerRow)->Apply(sizes)->Iterations(1);
 
 // Collects every run so the ratios can be printed after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -679,7 +734,7 @@ public:
         static const Target targets[] = {
             { "RetrieveAttendance", 1.5, false },
             { "RetrieveWages", 1.5, false },
-            { "FilterMonth", 5.0, false },
+            { "FilterMonth", 5.0, false }, // the raw side compares integers, as the engine does
             { "RankingSort", 3.0, false },
             { "UpdateMonth", 1.5, false },
             { "FilterValueList", 10.0, false },
@@ -704,6 +759,10 @@ public:
                     rv > 0 ? kv / rv : 0.0, target.limit);
             }
         }
+        std::printf("\nFilterMonth: the raw loop compares year and month as integers, as the engine turns\n"
+                    "string(年)='2011' on a long column into an integer compare.\n"
+                    "Retrieve: a second retrieve into the same store (the raw side reuses its vector).\n"
+                    "MemoryPerRow: heap in use, mapped blocks included; the raw vector is reserved exactly.\n");
     }
 
 private:
@@ -722,14 +781,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Three repetitions unless told otherwise; the ratios use the best of them.
-    std::vector<char*> args(argv, argv + argc);
-    static char repetitions[] = "--benchmark_repetitions=3";
-    if (std::none_of(args.begin(), args.end(),
-            [](const char* a) { return std::string_view(a).starts_with("--benchmark_repetitions"); }))
-        args.insert(args.begin() + 1, repetitions);
-    argc = static_cast<int>(args.size());
-    argv = args.data();
+    // Three rounds unless KELO_BENCH_ROUNDS says otherwise; the ratios use the best.
+    const int rounds = qEnvironmentVariableIsSet("KELO_BENCH_ROUNDS")
+        ? std::max(1, qEnvironmentVariableIntValue("KELO_BENCH_ROUNDS"))
+        : 3;
+    registerPairs(rounds);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
