@@ -12,8 +12,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +32,44 @@ bool isInside(const QWidget* outer, const QWidget* w)
             return true;
     return false;
 }
+
+// Draws a cell, then the border its column is designed with.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const auto border = Border(index.data(kBorderRole).toInt());
+        if (border == Border::None)
+            return;
+        const QRect r = option.rect.adjusted(1, 1, -2, -2);
+        painter->save();
+        switch (border) {
+        case Border::Box:
+            painter->setPen(option.palette.color(QPalette::WindowText));
+            painter->drawLine(r.topLeft(), r.topRight());
+            painter->drawLine(r.topLeft(), r.bottomLeft());
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+            painter->drawLine(r.topRight(), r.bottomRight());
+            break;
+        case Border::Lowered:
+        case Border::Raised: {
+            const bool raised = border == Border::Raised;
+            painter->setPen(option.palette.color(raised ? QPalette::Light : QPalette::Dark));
+            painter->drawLine(r.topLeft(), r.topRight());
+            painter->drawLine(r.topLeft(), r.bottomLeft());
+            painter->setPen(option.palette.color(raised ? QPalette::Dark : QPalette::Light));
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+            painter->drawLine(r.topRight(), r.bottomRight());
+            break;
+        }
+        case Border::None:
+            break;
+        }
+        painter->restore();
+    }
+};
 
 FieldEditor* editorOf(QObject* o)
 {
@@ -330,6 +370,7 @@ void DataWindow::buildTable()
     model_ = new DataWindowModel(*store_, this);
     table_ = new QTableView(this);
     table_->setModel(model_);
+    table_->setItemDelegate(new CellDelegate(table_));
     table_->setFrameShape(QFrame::NoFrame);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -54,7 +54,7 @@ void DataWindowModel::rebuildColumns()
         }
         if (c.column > 0) {
             const ColumnDef& col = def->columns[c.column - 1];
-            looks_.append({ alignmentOf(col.alignment), fontOf(col.font), cellBackground(col.background) });
+            looks_.append({ alignmentOf(col.alignment), fontOf(col.font), cellBackground(col.background), col.border });
         } else {
             const ComputeDef& comp = def->computes[c.compute];
             looks_.append({ alignmentOf(comp.alignment), fontOf(comp.font), {} });
@@ -96,6 +96,8 @@ QVariant DataWindowModel::data(const QModelIndex& index, int role) const
         return store_.computed(row, c.name).toString();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(look.alignment);
+    case kBorderRole:
+        return int(look.border);
     case Qt::FontRole:
         return look.font;
     case Qt::BackgroundRole:

@@ -17,7 +17,11 @@ struct CellLook {
     Qt::Alignment alignment = Qt::AlignLeft;
     QFont font;
     QVariant background; // a brush, or none for the view's own background
+    Border border = Border::None;
 };
+
+// The role under which data() gives a cell's border (a Border as int).
+constexpr int kBorderRole = Qt::UserRole + 1;
 
 // How a heading is drawn: its text object's alignment, font and background.
 struct HeadLook {

@@ -320,5 +320,30 @@ TEST_F(ViewWidgets, HeadingsAreDrawnAsTheirTextObjects)
     }
 }
 
+TEST_F(ViewWidgets, UserCellsHaveABoxAround)
+{
+    DataWindow* dw = show(QStringLiteral("dw_yhwh"));
+    ASSERT_GT(dw->rowcount(), 0);
+    dw->setcolumn(QStringLiteral("用户名")); // the editor stands over that cell, not over 权限
+    QTableView* table = dw->tableView();
+    ASSERT_TRUE(table);
+    QApplication::processEvents();
+    const QImage image = table->viewport()->grab().toImage();
+    int section = -1;
+    for (int i = 0; i < table->model()->columnCount(); ++i)
+        if (table->model()->headerData(i, Qt::Horizontal).toString() == QStringLiteral("权限"))
+            section = i;
+    ASSERT_GE(section, 0);
+    const QRect cell = table->visualRect(table->model()->index(0, section));
+    const QColor ink = QApplication::palette().color(QPalette::WindowText);
+    // Its four sides, just inside the cell: the box the view gives the column.
+    const QPoint sides[] = { { cell.left() + 1, cell.center().y() }, { cell.right() - 2, cell.center().y() },
+        { cell.center().x(), cell.top() + 1 }, { cell.center().x(), cell.bottom() - 2 } };
+    for (const QPoint& p : sides)
+        EXPECT_EQ(image.pixelColor(p), ink) << p.x() << "," << p.y();
+    // Inside, away from the text, the cell's own background.
+    EXPECT_NE(image.pixelColor(cell.right() - 6, cell.top() + 4), ink);
+}
+
 } // namespace
 } // namespace kelo
