@@ -275,10 +275,12 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
         }
         for (long row = first; row <= last; ++row, ++line) {
             for (int i = 0; i < columns.size(); ++i) {
-                const QString text = shownText(store, row, columns[i]);
-                if (const std::optional<double> n = shownNumber(store, row, columns[i], text)) {
+                if (const std::optional<double> n = shownNumber(store, row, columns[i])) {
                     numberCell(sheet, line, i, formats[i], *n);
-                } else if (!text.isEmpty()) {
+                    continue;
+                }
+                const QString text = shownText(store, row, columns[i]);
+                if (!text.isEmpty()) {
                     bool changed = false;
                     labelCell(sheet, line, i, gbkText.label(text, changed));
                     changedCells += changed ? 1 : 0;

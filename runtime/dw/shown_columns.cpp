@@ -62,22 +62,29 @@ QString shownText(const DataStore& store, long row, const ShownColumn& column)
     return store.displayText(row, column.column > 0 ? column.column : store.columnCount() + column.compute + 1);
 }
 
-std::optional<double> shownNumber(const DataStore& store, long row, const ShownColumn& column, const QString& text)
+std::optional<double> shownNumber(const DataStore& store, long row, const ShownColumn& column)
 {
+    const ViewDefinition& def = *store.definition();
     Value v;
+    QString format;
     if (column.column > 0) {
-        const EditStyle& edit = store.definition()->columns[column.column - 1].edit;
-        if (edit.style == EditStyle::DropDownList || edit.style == EditStyle::DropDownDW
-            || edit.style == EditStyle::RadioButtons || edit.password)
+        const ColumnDef& c = def.columns[column.column - 1];
+        if (c.edit.style == EditStyle::DropDownList || c.edit.style == EditStyle::DropDownDW
+            || c.edit.style == EditStyle::RadioButtons || c.edit.password)
             return std::nullopt;
         v = store.getitem(row, column.column);
+        format = c.format;
     } else {
         v = store.computed(row, column.name);
+        format = def.computes[column.compute].format;
     }
     if (!v.isNumber())
         return std::nullopt;
+    // The general format shows the value itself.
+    if (format.isEmpty() || format.compare(QLatin1String("[general]"), Qt::CaseInsensitive) == 0)
+        return v.toReal();
     bool ok = false;
-    const double seen = text.toDouble(&ok);
+    const double seen = shownText(store, row, column).toDouble(&ok);
     return ok ? seen : v.toReal();
 }
 

@@ -31,10 +31,10 @@ QString plainHeading(const QString& heading);
 // display, the display format applied, a password masked.
 QString shownText(const DataStore& store, long row, const ShownColumn& column);
 
-// The number a cell shows, given its shown text: for a numeric item without a
-// lookup or mask, or a numeric computed field, the text read as a number (so a
-// "0.00" format rounds as seen), else the value itself when the format adds
-// other characters. None for a text, a null, a lookup or a password.
-std::optional<double> shownNumber(const DataStore& store, long row, const ShownColumn& column, const QString& text);
+// The number a cell shows: for a numeric item without a lookup or mask, or a
+// numeric computed field, its shown text read as a number (so a "0.00" format
+// rounds as seen), else the value itself (the general format, or a format that
+// adds other characters). None for a text, a null, a lookup or a password.
+std::optional<double> shownNumber(const DataStore& store, long row, const ShownColumn& column);
 
 } // namespace kelo

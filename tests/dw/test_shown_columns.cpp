@@ -108,8 +108,8 @@ TEST_F(ShownColumns, CellsShowTheirDisplayTextAndNumbersTheNumberSeen)
         ASSERT_NE(it, shown.end()) << c.column;
         const QString text = shownText(ds, row, *it);
         EXPECT_EQ(text, c.text) << c.column;
-        EXPECT_EQ(shownNumber(ds, row, *it, text), c.number) << c.column;
+        EXPECT_EQ(shownNumber(ds, row, *it), c.number) << c.column;
     }
     ds.setitem(row, QStringLiteral("year"), Value::null());
-    EXPECT_EQ(shownNumber(ds, row, shown[0], shownText(ds, row, shown[0])), std::nullopt);
+    EXPECT_EQ(shownNumber(ds, row, shown[0]), std::nullopt);
 }
