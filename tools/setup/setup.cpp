@@ -245,7 +245,8 @@ SetupResult createDatabase(const SetupOptions& options)
         result.error = checkFolder(folder);
     if (!result.error.isEmpty())
         return result;
-    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+    // Another run may create the folder at the same moment: only a folder that still is not there fails.
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder) && !QFileInfo(folder).isDir()) {
         result.error = QStringLiteral("Cannot create the folder %1 (%2)").arg(folder, lastErrorText());
         return result;
     }
