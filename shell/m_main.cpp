@@ -8,19 +8,12 @@
 #include "ui/window.h"
 
 #include <QAction>
-#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace kelo {
 
 namespace {
-
-QHash<QString, SheetOpener>& sheetOpeners()
-{
-    static QHash<QString, SheetOpener> openers;
-    return openers;
-}
 
 struct GroupDef {
     const char16_t* caption;
@@ -38,7 +31,21 @@ QString itemName(const QString& caption) { return QStringLiteral("m_") + caption
 
 } // namespace
 
-void registerSheet(const QString& item, SheetOpener opener) { sheetOpeners().insert(item, std::move(opener)); }
+void registerSheet(const QString& item, SheetOpener opener)
+{
+    Application::instance().registerSheet(item, std::move(opener));
+}
+
+QStringList m_main::sheetItems()
+{
+    QStringList names;
+    for (const GroupDef& def : kMenu)
+        for (const char16_t* text : def.items)
+            names.append(itemName(QString::fromUtf16(text)));
+    names.removeOne(QStringLiteral("m_重新登陆"));
+    names.removeOne(QStringLiteral("m_退出"));
+    return names;
+}
 
 m_main::m_main(Window* frame)
     : QObject(frame)
@@ -114,7 +121,7 @@ void m_main::clicked(const QString& name)
         Application::instance().halt(0);
         return;
     }
-    const SheetOpener opener = sheetOpeners().value(name);
+    const SheetOpener opener = Application::instance().sheetOpener(name);
     if (opener)
         opener(frame_);
 }

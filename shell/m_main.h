@@ -1,31 +1,30 @@
 #pragma once
 // The frame's menu bar: four groups of three items. Ten items open a function window as
 // a sheet of the frame; the windows register their openers with registerSheet.
+#include "ui/application.h"
+
 #include <QList>
+#include <QMenu>
+#include <QMenuBar>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <functional>
-
-#include <QMenu>
-#include <QMenuBar>
 
 class QAction;
 
 namespace kelo {
 
-class Window;
-
-// Opens one window class as a sheet of `frame` (activating it when it is open already).
-using SheetOpener = std::function<void(Window* frame)>;
-
-// Gives the sheet item named `item` (e.g. "m_部门信息管理") its window. An item without
-// an opener does nothing when chosen.
+// Gives the sheet item named `item` (e.g. "m_部门信息管理") its window, in the
+// application object's registrations (Application::registerSheet); a null opener
+// takes it away. An item without an opener does nothing when chosen.
 void registerSheet(const QString& item, SheetOpener opener);
 
 class m_main : public QObject {
     Q_OBJECT
 public:
+    // The ten items that open a window as a sheet, in menu order.
+    static QStringList sheetItems();
+
     // Builds the menu into the frame's menu bar.
     explicit m_main(Window* frame);
     ~m_main() override;

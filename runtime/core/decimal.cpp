@@ -220,6 +220,22 @@ std::optional<Decimal> Decimal::tryRescaled(int places) const
     return rescaled(places);
 }
 
+std::optional<std::int64_t> Decimal::unitsAt(int places) const
+{
+    if (places < 0)
+        return std::nullopt;
+    if (places >= scale_) {
+        if (places - scale_ > 37)
+            return units_ == 0 ? std::optional<std::int64_t>(0) : std::nullopt;
+        const i128 u = i128(units_) * pow10(places - scale_);
+        return fits(u) ? std::optional<std::int64_t>(static_cast<std::int64_t>(u)) : std::nullopt;
+    }
+    const i128 unit = pow10(scale_ - places);
+    if (i128(units_) % unit != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(i128(units_) / unit);
+}
+
 double Decimal::toDouble() const
 {
     const QByteArray text = toString().toLatin1();

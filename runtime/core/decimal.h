@@ -40,6 +40,10 @@ public:
     Decimal rescaled(int places) const; // exact when growing, rounds when shrinking
     // As rescaled(), but nullopt when the value does not fit with that many places.
     std::optional<Decimal> tryRescaled(int places) const;
+    // The value as a whole count of units of 10^-places, exactly: nullopt when it is no
+    // whole count of them, when places is negative or the count does not fit. 12.50
+    // gives 1250 at 2 places, 125 at 1, none at 0; 12.00 gives 12 at 0 places.
+    std::optional<std::int64_t> unitsAt(int places) const;
     bool isZero() const { return units_ == 0; }
     bool isNegative() const { return units_ < 0; }
     double toDouble() const;

@@ -17,11 +17,8 @@ int bindText(sqlite3_stmt* st, int index, const QByteArray& text)
 
 int bindDecimal(sqlite3_stmt* st, int index, const Decimal& d)
 {
-    std::int64_t unit = 1;
-    for (int k = 0; k < d.scale(); ++k)
-        unit *= 10;
-    if (d.units() % unit == 0)
-        return sqlite3_bind_int64(st, index, d.units() / unit);
+    if (const std::optional<std::int64_t> whole = d.unitsAt(0))
+        return sqlite3_bind_int64(st, index, *whole);
     return bindText(st, index, d.toString().toUtf8());
 }
 

@@ -88,13 +88,10 @@ bool wholeKey(const Value& v, std::int64_t* out)
         return true;
     }
     if (const auto dec = v.get<Decimal>()) {
-        std::int64_t unit = 1;
-        for (int k = 0; k < dec->scale() && k < 18; ++k)
-            unit *= 10;
-        if (dec->units() % unit != 0)
-            return false;
-        *out = dec->units() / unit;
-        return true;
+        const std::optional<std::int64_t> whole = dec->unitsAt(0);
+        if (whole)
+            *out = *whole;
+        return whole.has_value();
     }
     return false;
 }

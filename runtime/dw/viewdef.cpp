@@ -7,8 +7,8 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMutex>
 #include <QSet>
+#include <atomic>
 
 namespace kelo {
 
@@ -570,28 +570,30 @@ ViewLoadResult loadViewFile(const QString& path)
 
 namespace {
 
-struct ViewCache {
-    QMutex mutex;
-    QStringList paths;
-    QHash<QString, std::shared_ptr<const ViewDefinition>> views;
-};
-
-ViewCache& cache()
-{
-    static ViewCache c;
-    return c;
-}
+std::atomic<ViewCatalog*> scoped { nullptr };
+std::atomic<ViewCatalog*> owned { nullptr };
 
 } // namespace
 
-std::shared_ptr<const ViewDefinition> findView(const QString& name, QString* error)
+ViewCatalog& ViewCatalog::current()
 {
-    ViewCache& c = cache();
-    QMutexLocker lock(&c.mutex);
-    if (auto it = c.views.constFind(name); it != c.views.constEnd())
+    if (ViewCatalog* c = scoped.load())
+        return *c;
+    if (ViewCatalog* c = owned.load())
+        return *c;
+    static ViewCatalog own;
+    return own;
+}
+
+void ViewCatalog::setOwned(ViewCatalog* catalog) { owned.store(catalog); }
+
+std::shared_ptr<const ViewDefinition> ViewCatalog::find(const QString& name, QString* error)
+{
+    QMutexLocker lock(&mutex_);
+    if (auto it = views_.constFind(name); it != views_.constEnd())
         return it.value();
     QStringList candidates;
-    for (const QString& dir : std::as_const(c.paths))
+    for (const QString& dir : std::as_const(paths_))
         candidates << QDir(dir).filePath(name + QStringLiteral(".json"));
     candidates << QStringLiteral(":/views/%1.json").arg(name);
     for (const QString& path : std::as_const(candidates)) {
@@ -603,7 +605,7 @@ std::shared_ptr<const ViewDefinition> findView(const QString& name, QString* err
                 *error = r.error;
             return nullptr;
         }
-        c.views.insert(name, r.view);
+        views_.insert(name, r.view);
         return r.view;
     }
     if (error)
@@ -611,13 +613,26 @@ std::shared_ptr<const ViewDefinition> findView(const QString& name, QString* err
     return nullptr;
 }
 
-void addViewSearchPath(const QString& dir)
+void ViewCatalog::addSearchPath(const QString& dir)
 {
-    ViewCache& c = cache();
-    QMutexLocker lock(&c.mutex);
-    if (!c.paths.contains(dir))
-        c.paths.prepend(dir);
-    c.views.clear();
+    QMutexLocker lock(&mutex_);
+    if (!paths_.contains(dir))
+        paths_.prepend(dir);
+    views_.clear();
 }
+
+ViewCatalogScope::ViewCatalogScope()
+    : saved_(scoped.exchange(&own_))
+{
+}
+
+ViewCatalogScope::~ViewCatalogScope() { scoped.store(saved_); }
+
+std::shared_ptr<const ViewDefinition> findView(const QString& name, QString* error)
+{
+    return ViewCatalog::current().find(name, error);
+}
+
+void addViewSearchPath(const QString& dir) { ViewCatalog::current().addSearchPath(dir); }
 
 } // namespace kelo

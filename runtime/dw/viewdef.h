@@ -68,8 +68,10 @@
 // clang-format on
 #include "core/coltype.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -234,11 +236,46 @@ struct ViewLoadResult {
 ViewLoadResult parseView(const QByteArray& json, const QString& fileName);
 ViewLoadResult loadViewFile(const QString& path);
 
-// Views compiled in as Qt resources under ":/views/<name>.json", looked up by
-// name (DataWindow objects are named by the controls and dddw edit styles).
-// Cached.
+// The views read so far, by name, and the extra folders searched for them. The
+// application object owns the catalogue in use; a test puts its own in place for a
+// while with ViewCatalogScope, so no folder or cached view outlives it.
+class ViewCatalog {
+public:
+    // The view named `name` (DataWindow objects are named by the controls and dddw
+    // edit styles): from the extra folders, newest first, else the Qt resources under
+    // ":/views/<name>.json". Read once, then cached; null with `error` set when it is
+    // missing or does not load.
+    std::shared_ptr<const ViewDefinition> find(const QString& name, QString* error = nullptr);
+    // Searched before the resources and the folders added earlier; empties the cache.
+    void addSearchPath(const QString& dir);
+
+    // The catalogue in use: the innermost ViewCatalogScope's, else the owner's (the
+    // application object's), else one the process keeps for itself.
+    static ViewCatalog& current();
+    // Makes `catalog` the owner's (null: none); the application object calls it.
+    static void setOwned(ViewCatalog* catalog);
+
+private:
+    QMutex mutex_;
+    QStringList paths_;
+    QHash<QString, std::shared_ptr<const ViewDefinition>> views_;
+};
+
+// While it lives, an empty catalogue of its own is in use; then the earlier one again.
+class ViewCatalogScope {
+public:
+    ViewCatalogScope();
+    ~ViewCatalogScope();
+    ViewCatalogScope(const ViewCatalogScope&) = delete;
+    ViewCatalogScope& operator=(const ViewCatalogScope&) = delete;
+
+private:
+    ViewCatalog own_;
+    ViewCatalog* saved_;
+};
+
+// ViewCatalog::current().find(name, error) and .addSearchPath(dir).
 std::shared_ptr<const ViewDefinition> findView(const QString& name, QString* error = nullptr);
-// Registers an extra search folder (tests); searched before the resources.
 void addViewSearchPath(const QString& dir);
 
 } // namespace kelo

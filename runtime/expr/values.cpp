@@ -8,12 +8,13 @@ namespace kelo {
 
 namespace {
 
-// Units of `d` at a larger scale; false when they no longer fit.
+// Units of `d` at a scale at least its own; false when they no longer fit.
 bool unitsAtScale(const Decimal& d, int scale, std::int64_t* out)
 {
-    if (scale < d.scale() || scale - d.scale() > kMaxDecimalScale)
-        return false;
-    return !__builtin_mul_overflow(d.units(), powerOfTen(scale - d.scale()), out);
+    const std::optional<std::int64_t> u = d.unitsAt(scale);
+    if (u)
+        *out = *u;
+    return u.has_value();
 }
 
 // Drops trailing fraction zeros down to `minScale` places.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <utility>
 
 namespace kelo {
 
@@ -16,8 +17,26 @@ Application& Application::instance()
     return app;
 }
 
+Application::~Application() { ViewCatalog::setOwned(nullptr); }
+
+void Application::registerSheet(const QString& item, SheetOpener opener)
+{
+    if (opener)
+        sheets_.insert(item, std::move(opener));
+    else
+        sheets_.remove(item);
+}
+
+RegistrationScope::RegistrationScope()
+    : savedSheets_(std::exchange(Application::instance().sheets_, {}))
+{
+}
+
+RegistrationScope::~RegistrationScope() { Application::instance().sheets_ = std::move(savedSheets_); }
+
 Application::Application()
 {
+    ViewCatalog::setOwned(&views_);
     // Our own loop decides when the program ends; Qt's last-window rule would also end
     // modal loops and message boxes.
     if (qApp)

@@ -2,8 +2,10 @@
 // The process object: runs the application object's handlers and the event loop, and keeps
 // the list of open windows (each window registers itself when it opens and leaves when it
 // closes; see window.h).
+#include "dw/viewdef.h"
 #include "message.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -13,6 +15,9 @@ class QEventLoop;
 namespace kelo {
 
 class Window;
+
+// Opens one window class as a sheet of `frame` (activating it when it is open already).
+using SheetOpener = std::function<void(Window* frame)>;
 
 class Application {
 public:
@@ -55,6 +60,15 @@ public:
     // The active window: the active sheet of the active frame, or the active top-level window.
     Window* activeWindow() const { return active_; }
 
+    // Registrations of this run, kept here and not in globals so that a test can scope
+    // them (RegistrationScope). The window a sheet item of the frame's menu opens
+    // (item names such as "m_部门信息管理"); a null opener removes the item's.
+    void registerSheet(const QString& item, SheetOpener opener);
+    // The item's opener; empty when none is registered.
+    SheetOpener sheetOpener(const QString& item) const { return sheets_.value(item); }
+    // The view definitions read so far (findView reads through it).
+    ViewCatalog& views() { return views_; }
+
     // --- used by Window ---
     void windowOpened(Window* w);
     void windowClosed(Window* w);
@@ -66,10 +80,14 @@ public:
 
 private:
     Application();
+    ~Application();
+    friend class RegistrationScope;
     void closeAll();
     void quitIfNoWindow();
     bool hasTopLevel() const;
 
+    QHash<QString, SheetOpener> sheets_;
+    ViewCatalog views_;
     QList<Window*> windows_;
     Window* active_ = nullptr;
     Message* message_ = nullptr;
@@ -82,6 +100,22 @@ private:
     bool halted_ = false;
     bool running_ = false;
     bool closingAll_ = false;
+};
+
+// While it lives, the registrations made before it are set aside: it starts with no
+// sheet openers and an empty view catalogue, and on leaving it the earlier ones are
+// back and those made inside are gone. Test fixtures hold one, so no test leaves a
+// registration behind.
+class RegistrationScope {
+public:
+    RegistrationScope();
+    ~RegistrationScope();
+    RegistrationScope(const RegistrationScope&) = delete;
+    RegistrationScope& operator=(const RegistrationScope&) = delete;
+
+private:
+    QHash<QString, SheetOpener> savedSheets_;
+    ViewCatalogScope views_;
 };
 
 // Shorthand for Application::instance().message(): the `message` object.

@@ -1,5 +1,7 @@
 #include "handler.h"
 
+#include <cstdio>
+
 namespace kelo {
 namespace {
 int depth = 0; // boundaries open since the innermost event loop
@@ -19,8 +21,13 @@ bool runHandler(const std::function<void()>& f)
             --depth;
             throw; // unwind to the outermost boundary of this loop
         }
+    } catch (const NullObjectError&) {
+        // A call on a missing object ends this handler only.
+    } catch (const std::exception& e) {
+        // Not an error a handler expects: it ends the handler too, but is said, not hidden.
+        std::fprintf(stderr, "kelo: a handler ended on an unexpected error: %s\n", e.what());
     } catch (...) {
-        // A null-object error (or anything else) ends this handler only.
+        std::fputs("kelo: a handler ended on an unexpected error of unknown kind\n", stderr);
     }
     --depth;
     return ok;

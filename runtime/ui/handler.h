@@ -1,7 +1,8 @@
 #pragma once
 // The event-dispatch boundary. Every handler the runtime runs (window events, control
 // clicks, menu items, the application's create/open/destroy) runs through runHandler.
-// Two things end a running handler early without crashing the program:
+// Two things end a running handler early without crashing the program (anything else
+// thrown ends it too, and is written to standard error):
 //  - a call on a missing object: code dereferences through need(p), which throws
 //    NullObjectError when p is null; the innermost boundary catches it and the handler
 //    just ends (the code that triggered it carries on);
@@ -26,8 +27,9 @@ struct HandlerEnd : std::exception {
 };
 
 // Runs f as a handler. Returns true when it ran to its end, false when a null-object
-// error or HandlerEnd ended it. Any other exception is swallowed too (and returns false):
-// a handler never takes the program down.
+// error or HandlerEnd ended it. Any other exception ends the handler as well (false),
+// and its text is written to standard error: a handler never takes the program down,
+// and a fault is never hidden like an expected end.
 bool runHandler(const std::function<void()>& f);
 
 // True while a handler runs since the innermost event loop started.

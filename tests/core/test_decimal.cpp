@@ -163,3 +163,32 @@ TEST(Decimal, CentsSurviveTheTripThroughDouble)
         ASSERT_EQ(Decimal::parse(back.toString())->units(), cents);
     }
 }
+
+// Whole units at n places: exact or none, never rounded.
+TEST(Decimal, UnitsAtPlacesAreExactOrNone)
+{
+    const std::int64_t big = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        Decimal value;
+        int places;
+        std::optional<std::int64_t> units;
+    } cases[] = {
+        { Decimal(1250, 2), 2, 1250 },
+        { Decimal(1250, 2), 1, 125 },
+        { Decimal(1250, 2), 0, std::nullopt },
+        { Decimal(1200, 2), 0, 12 },
+        { Decimal(-1200, 2), 0, -12 },
+        { Decimal(-1250, 2), 1, -125 },
+        { Decimal(-1255, 2), 1, std::nullopt },
+        { Decimal(12, 0), 3, 12000 },
+        { Decimal(0, 3), 0, 0 },
+        { Decimal(0, 0), 30, 0 },
+        { Decimal(big, 0), 0, big },
+        { Decimal(big, 0), 1, std::nullopt },
+        { Decimal(big / 10 + 1, 0), 1, std::nullopt },
+        { Decimal(big / 10, 0), 1, big / 10 * 10 },
+        { Decimal(5, 0), -1, std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value.unitsAt(c.places), c.units) << c.value.toString().toStdString() << " at " << c.places;
+}

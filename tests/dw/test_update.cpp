@@ -131,13 +131,15 @@ TEST_F(Update, WritesOnlyUpdatableColumnsOfTheTable)
     narrow.settransobject(&trans);
     ASSERT_GT(narrow.retrieve(), 0);
     const Value id = narrow.getitem(1, QStringLiteral("id"));
+    const Value late = narrow.getitem(1, QStringLiteral("迟到"));
+    ASSERT_NE(late.toLong(), 99);
     narrow.setitem(1, QStringLiteral("备注"), Value::string(QStringLiteral("只写这个")));
     narrow.setitem(1, QStringLiteral("迟到"), Value::fromLong(99));
     narrow.setitem(1, QStringLiteral("员工姓名"), Value::string(QStringLiteral("别处")));
     ASSERT_EQ(narrow.update(), 1) << narrow.dberror().toStdString();
     Value v;
     trans.selectValue(QStringLiteral("SELECT \"迟到\" FROM \"考勤信息\" WHERE id = ?1"), { id }, &v);
-    EXPECT_NE(v.toLong(), 99);
+    EXPECT_EQ(v, late); // the column outside the update list is as it was
     EXPECT_EQ(rowsWith(QStringLiteral("只写这个")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"员工信息\" WHERE \"员工姓名\" = '别处'")), 0);
 }

@@ -79,6 +79,32 @@ TEST(ViewDefinition, ReadsEveryPart)
     EXPECT_TRUE(v->compute(QStringLiteral("SCORE")));
 }
 
+// A scope's folders and cached views go with it; the earlier catalogue is back.
+TEST(ViewDefinition, ACatalogueScopeLeavesNothingBehind)
+{
+    test::TempHome home;
+    QFile f(home.file(QStringLiteral("t_scoped.json")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"j({"name":"t_scoped","style":"grid","columns":[{"name":"a","type":"long"}]})j");
+    f.close();
+    ViewCatalog& outer = ViewCatalog::current();
+    {
+        ViewCatalogScope scope;
+        EXPECT_NE(&ViewCatalog::current(), &outer);
+        addViewSearchPath(home.path());
+        ASSERT_TRUE(findView(QStringLiteral("t_scoped")));
+        {
+            ViewCatalogScope inner;
+            EXPECT_FALSE(findView(QStringLiteral("t_scoped")));
+        }
+        EXPECT_TRUE(findView(QStringLiteral("t_scoped")));
+    }
+    EXPECT_EQ(&ViewCatalog::current(), &outer);
+    QString error;
+    EXPECT_FALSE(findView(QStringLiteral("t_scoped"), &error));
+    EXPECT_EQ(error, QStringLiteral("t_scoped.json: no such view"));
+}
+
 // The words of a file become values once, and describe gives the same words back.
 TEST(ViewDefinition, ReadsWordsAsValues)
 {
@@ -163,6 +189,7 @@ TEST(ViewDefinition, ShippedViewsLoad)
 
 TEST(ViewDefinition, FindsBySearchPathFirstAndCaches)
 {
+    ViewCatalogScope views;
     test::TempHome home;
     QFile f(home.file(QStringLiteral("t_find.json")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -1,7 +1,7 @@
-// Parsing: refused texts, nesting limits, quoting round trips, filter speed.
+// Parsing: refused texts, nesting limits, quoting round trips, filters over many rows.
 #include "fixture.h"
 
-#include <QElapsedTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kelo;
@@ -148,15 +148,9 @@ public:
     long rowNumber() const override { return static_cast<long>(current) + 1; }
 };
 
-// A loose bound that a busy machine always meets; reparsing or allocating a tree per
-// row costs far more. The real figures come from kelo-bench.
-#ifdef NDEBUG
-constexpr qint64 kFilterLimitMs = 200;
-#else
-constexpr qint64 kFilterLimitMs = 2000;
-#endif
-
-TEST(ExprSpeed, FiltersOneHundredThousandRows)
+// Filters over many rows of one table count exactly what a plain loop over the same
+// data counts. (How fast they run is kelo-bench's to say.)
+TEST(ExprFilter, CountsOneHundredThousandRowsExactly)
 {
     test::WageFixture f;
     TableRow table;
@@ -171,34 +165,26 @@ TEST(ExprSpeed, FiltersOneHundredThousandRows)
         v[6] = Value::string(i % 2 ? QStringLiteral("男") : QStringLiteral("女"));
         table.rows.push_back(std::move(v));
     }
-    struct Timed {
+    struct Counted {
         const char* text;
-        int expected;
+        std::function<bool(int)> plain; // the same condition on row i
     };
-    const Timed filters[] = {
-        { "string(年)='2011' and string(月) ='1'", 0 },
-        { "工龄 >= 3 and (性别 = '男' or 部门 = 2)", 0 },
-        { "员工姓名 like '%张%'", count },
+    const Counted filters[] = {
+        { "string(年)='2011' and string(月) ='1'", [](int i) { return 2005 + i % 10 == 2011 && 1 + i % 12 == 1; } },
+        { "工龄 >= 3 and (性别 = '男' or 部门 = 2)", [](int i) { return i % 7 >= 3; } }, // 部门 is 2 in every row
+        { "工龄 >= 3 and 性别 = '男'", [](int i) { return i % 7 >= 3 && i % 2 == 1; } },
+        { "员工姓名 like '%张%'", [](int) { return true; } },
+        { "员工姓名 like '张_' and not (月 > 6)", [](int i) { return 1 + i % 12 <= 6; } },
     };
-    for (const Timed& t : filters) {
+    for (const Counted& t : filters) {
         const Expression e = Expression::parse(QString::fromUtf8(t.text), f.scope);
-        ASSERT_TRUE(e.ok());
-        qint64 best = std::numeric_limits<qint64>::max();
-        int passed = 0;
-        for (int round = 0; round < 10; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            passed = 0;
-            for (table.current = 0; table.current < table.rows.size(); ++table.current)
-                passed += e.test(table);
-            best = std::min(best, timer.nsecsElapsed());
+        ASSERT_TRUE(e.ok()) << t.text;
+        int passed = 0, expected = 0;
+        for (table.current = 0; table.current < table.rows.size(); ++table.current) {
+            passed += e.test(table);
+            expected += t.plain(static_cast<int>(table.current));
         }
-        if (t.expected > 0)
-            EXPECT_EQ(passed, t.expected) << t.text;
-        else
-            EXPECT_GT(passed, 0) << t.text;
-        EXPECT_LT(best / 1000000, kFilterLimitMs) << t.text;
-        RecordProperty(t.text, static_cast<int>(best / 1000));
+        EXPECT_EQ(passed, expected) << t.text;
     }
 }
 

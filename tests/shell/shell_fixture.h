@@ -63,6 +63,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // First, so that every registration the test makes goes with it.
+    RegistrationScope registrations;
     TempHome home;
     std::shared_ptr<ScriptedDialogs> scripted = std::make_shared<ScriptedDialogs>();
     KeloApp app;

@@ -1,6 +1,8 @@
 #include "shell_fixture.h"
 
+#include "attendance/attendance.h"
 #include "db/transaction.h"
+#include "personnel/personnel.h"
 #include "shell/m_main.h"
 #include "shell/w_login.h"
 #include "shell/w_main.h"
@@ -102,9 +104,34 @@ TEST_F(MenuTest, SheetItemsOpenOneWindowPerClass)
     // An item whose window has no opener does nothing.
     item(QStringLiteral("m_工资表"))->trigger();
     EXPECT_EQ(Application::instance().windows().size(), before + 2);
+}
 
-    registerSheet(QStringLiteral("m_部门信息管理"), nullptr);
-    registerSheet(QStringLiteral("m_职务信息管理"), nullptr);
+// Sheet items whose windows are not built yet. Whoever builds one takes its item out.
+const QStringList kSheetsNotBuiltYet = { QStringLiteral("m_考勤信息统计") };
+
+// What main registers gives each built sheet item its window, and nothing else.
+TEST_F(MenuTest, EverySheetItemOpensItsWindowOnceBuilt)
+{
+    const QStringList expected = { "m_部门信息管理", "m_职务信息管理", "m_员工信息管理", "m_考勤信息管理",
+        "m_考勤信息查询", "m_考勤信息统计", "m_工资计算", "m_月工资排名", "m_工资表", "m_用户管理" };
+    ASSERT_EQ(m_main::sheetItems(), expected);
+    registerPersonnelWindows();
+    registerAttendanceWindows();
+    startWithoutLoop();
+    login();
+    for (const QString& name : expected) {
+        const bool built = !kSheetsNotBuiltYet.contains(name);
+        EXPECT_EQ(static_cast<bool>(Application::instance().sheetOpener(name)), built)
+            << qPrintable(name) << (built ? " has no window" : " has a window: take it out of kSheetsNotBuiltYet");
+        if (!built)
+            continue;
+        const int before = Application::instance().windows().size();
+        item(name)->trigger();
+        EXPECT_EQ(Application::instance().windows().size(), before + 1) << qPrintable(name);
+        const Window* sheet = w_main->activeSheet();
+        ASSERT_NE(sheet, nullptr) << qPrintable(name);
+        EXPECT_EQ(sheet->frame(), w_main) << qPrintable(name);
+    }
 }
 
 TEST_F(MenuTest, RestartWritesTheDataSourceAgainAndShowsTheLogin)
@@ -154,7 +181,6 @@ TEST_F(MenuTest, ExitEndsAtOnceWithSheetsOpen)
     EXPECT_EQ(w_main, nullptr);
     EXPECT_EQ(sheet_a, nullptr);
     EXPECT_TRUE(scripted->messages.isEmpty());
-    registerSheet(QStringLiteral("m_用户管理"), nullptr);
 }
 
 } // namespace

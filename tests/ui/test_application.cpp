@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace kelo;
 
@@ -177,4 +178,56 @@ TEST(Handler, HandlerEndUnwindsEveryNestedHandler)
         outerAfter = true;
     }));
     EXPECT_FALSE(outerAfter);
+}
+
+// An expected end is silent; anything else ends the handler too, but is said on
+// standard error with its text.
+TEST(Handler, UnexpectedErrorsAreWrittenToStandardError)
+{
+    struct Case {
+        std::function<void()> body;
+        const char* said; // empty: nothing written
+    };
+    const Case cases[] = {
+        { [] { need(static_cast<Window*>(nullptr))->close(); }, "" },
+        { [] { throw std::runtime_error("disk on fire"); },
+            "kelo: a handler ended on an unexpected error: disk on fire\n" },
+        { [] { throw 42; }, "kelo: a handler ended on an unexpected error of unknown kind\n" },
+    };
+    for (const Case& c : cases) {
+        bool after = false;
+        testing::internal::CaptureStderr();
+        const bool ok = runHandler([&] {
+            c.body();
+            after = true;
+        });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.said));
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(after);
+        EXPECT_FALSE(inHandler());
+    }
+}
+
+// The application object owns the registrations; a scope sets them aside and gives
+// them back, dropping what was registered inside it.
+TEST(Registrations, AScopeSetsAsideAndRestores)
+{
+    Application& app = Application::instance();
+    EXPECT_EQ(&app.views(), &ViewCatalog::current());
+    RegistrationScope outer;
+    int opened = 0;
+    app.registerSheet(QStringLiteral("m_a"), [&](Window*) { ++opened; });
+    {
+        RegistrationScope inner;
+        EXPECT_FALSE(app.sheetOpener(QStringLiteral("m_a")));
+        EXPECT_NE(&ViewCatalog::current(), &app.views());
+        app.registerSheet(QStringLiteral("m_b"), [](Window*) {});
+        EXPECT_TRUE(app.sheetOpener(QStringLiteral("m_b")));
+    }
+    EXPECT_FALSE(app.sheetOpener(QStringLiteral("m_b")));
+    ASSERT_TRUE(app.sheetOpener(QStringLiteral("m_a")));
+    app.sheetOpener(QStringLiteral("m_a"))(nullptr);
+    EXPECT_EQ(opened, 1);
+    app.registerSheet(QStringLiteral("m_a"), nullptr);
+    EXPECT_FALSE(app.sheetOpener(QStringLiteral("m_a")));
 }
