@@ -107,7 +107,7 @@ TEST_F(MenuTest, SheetItemsOpenOneWindowPerClass)
 }
 
 // Sheet items whose windows are not built yet. Whoever builds one takes its item out.
-const QStringList kSheetsNotBuiltYet = { QStringLiteral("m_考勤信息统计") };
+const QStringList kSheetsNotBuiltYet = {};
 
 // What main registers gives each built sheet item its window, and nothing else.
 TEST_F(MenuTest, EverySheetItemOpensItsWindowOnceBuilt)
