@@ -213,7 +213,8 @@ QString DataStore::Impl::lookupText(const Row& r, int column) const
         return text;
     }
     case EditStyle::DropDownDW: {
-        DataStore* ch = const_cast<Impl*>(this)->child(column, true);
+        // Shown texts never read the database: the child was read before (readChildren).
+        DataStore* ch = const_cast<Impl*>(this)->child(column, false);
         if (ch) {
             const QString shown = ch->d->lookupIn(c.edit.dataColumn, c.edit.displayColumn, v);
             if (!shown.isNull())
@@ -585,6 +586,14 @@ DataStore* DataStore::Impl::child(int column, bool fill)
     return slot.get();
 }
 
+void DataStore::Impl::readChildren()
+{
+    const ViewDefinition* v = view();
+    for (int c = 0; v && c < ncols; ++c)
+        if (v->columns[c].edit.style == EditStyle::DropDownDW)
+            child(c, true);
+}
+
 void DataStore::Impl::resetChildren() { children.clear(); }
 
 // ---- DataStore
@@ -675,6 +684,8 @@ int DataStore::settransobject(Transaction* trans)
     for (auto& [col, ch] : d->children)
         if (ch)
             ch->d->trans = trans;
+    if (!d->primary.empty())
+        d->readChildren();
     return 1;
 }
 
@@ -708,6 +719,7 @@ long DataStore::insertrow(long row)
     d->populated = true;
     d->autoFilled = false;
     d->touched();
+    d->readChildren();
     if (d->currentRow >= row)
         ++d->currentRow;
     else if (d->currentRow == 0)

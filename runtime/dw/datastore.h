@@ -121,8 +121,10 @@ public:
     // The drop-down view of a dddw column; created when first needed and then
     // retrieved through its own or else the parent's transaction, unless rows
     // were already retrieved, inserted or reset in it. A child the parent filled
-    // itself is read again after the parent's next retrieve. Null for another
-    // edit style.
+    // itself is read again by the parent's next retrieve. The parent reads its
+    // children when it retrieves, inserts a row, or takes a transaction while
+    // holding rows, so that showing an item (displayText, lookupdisplay) never
+    // reads the database. Null for another edit style.
     DataStore* getchild(const QString& column);
 
     // Attributes as text. "!" for a missing object or unknown attribute, "?" for

@@ -168,6 +168,9 @@ struct DataStore::Impl : public ExprScope {
     void applyFilter();
     bool applySort(QString* error);
     DataStore* child(int column, bool retrieveNow);
+    // Retrieves each drop-down child that is due (never read, or filled by us before
+    // our latest retrieve); retrieve, insertrow and settransobject call it.
+    void readChildren();
     void resetChildren();
     QString lookupIn(const QString& dataColumn, const QString& displayColumn, const Value& data) const;
 };

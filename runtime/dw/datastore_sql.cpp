@@ -166,10 +166,12 @@ long DataStore::retrieve(const QList<Value>& args)
     d->deleted.clear();
     d->blocks = std::move(blocks); // the old rows are gone, and with them the need for their blocks
     d->currentRow = d->primary.empty() ? 0 : 1;
-    // Drop-down children we filled ourselves are read again when next needed.
+    // Drop-down children we filled ourselves are read again, now: showing a row never
+    // reads the database.
     for (auto& [col, ch] : d->children)
         if (ch && ch->d->autoFilled)
             ch->d->populated = false;
+    d->readChildren();
     if (d->filterExpr.ok())
         d->applyFilter();
     d->applySort(nullptr);

@@ -281,3 +281,25 @@ TEST(StoreSort, NegativeNumbersAndNullsInEveryKind)
         EXPECT_EQ(got, c.shown) << c.sort;
     }
 }
+
+// Showing an item never reads the database: retrieve and insertrow read the
+// drop-down child before any row is shown.
+TEST_F(Store, TheDropDownChildIsReadBeforeAnyItemIsShown)
+{
+    DataStore entry;
+    entry.setDefinition(test::makeView(test::kAttendanceView, QStringLiteral("t_kq")));
+    ASSERT_EQ(entry.settransobject(&trans), 1);
+    const long row = entry.insertrow(0);
+    ASSERT_GT(ds.retrieve({ Value::fromLong(0) }), 0);
+    const Value id = ds.getitem(1, QStringLiteral("员工号"));
+    entry.setitem(row, QStringLiteral("员工号"), id);
+    Value name;
+    ASSERT_EQ(
+        trans.selectValue(QStringLiteral("SELECT \"员工姓名\" FROM \"员工信息\" WHERE id = ?1"), { id }, &name), 0);
+    ASSERT_FALSE(name.toString().isEmpty());
+    trans.disconnect(); // from here on nothing can be read
+    const int col = ds.columnIndex(QStringLiteral("员工号"));
+    EXPECT_EQ(ds.displayText(1, col), name.toString());
+    EXPECT_EQ(entry.displayText(row, col), name.toString());
+    EXPECT_EQ(entry.lookupdisplay(row, col), name.toString());
+}

@@ -38,6 +38,45 @@ const BadView kBadViews[] = {
     { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","edit":{"style":"ddlb","values":[["x"]]}}]})j",
         "v.json: columns[0].edit.values[0]: expected [display, data]" },
     { R"j({"name":"v","style":"tabular"})j", "v.json: columns: missing" },
+    // Required keys.
+    { R"j({"style":"tabular","columns":[]})j", "v.json: name: missing" },
+    { R"j({"name":"v","columns":[]})j", "v.json: style: missing" },
+    { R"j({"name":"v","style":"tabular","columns":[{"type":"long"}]})j", "v.json: columns[0].name: missing" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a"}]})j", "v.json: columns[0].type: missing" },
+    { R"j({"name":"v","style":"tabular","columns":[],"computes":[{"expression":"1"}]})j",
+        "v.json: computes[0].name: missing" },
+    { R"j({"name":"v","style":"tabular","columns":[],"computes":[{"name":"c"}]})j",
+        "v.json: computes[0].expression: missing" },
+    { R"j({"name":"v","style":"tabular","columns":[],"texts":[{"text":"t"}]})j", "v.json: texts[0].name: missing" },
+    { R"j({"name":"v","style":"tabular","columns":[],"update":{"key":[]}})j", "v.json: update.table: missing" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","edit":{"style":"dddw","displaycolumn":"x","datacolumn":"y"}}]})j",
+        "v.json: columns[0].edit.view: missing" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","edit":{"style":"dddw","view":"d","displaycolumn":"x"}}]})j",
+        "v.json: columns[0].edit.datacolumn: missing" },
+    // Value types.
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","tag":5}]})j",
+        "v.json: columns[0].tag: expected a string" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","taborder":"10"}]})j",
+        "v.json: columns[0].taborder: expected an integer" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","font":{"weight":700.5}}]})j",
+        "v.json: columns[0].font.weight: expected an integer" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","font":{"bold":true}}]})j",
+        "v.json: columns[0].font.bold: unknown key" },
+    { R"j({"name":"v","style":"tabular","columns":{}})j", "v.json: columns: expected an array" },
+    { R"j({"name":"v","style":"tabular","columns":[1]})j", "v.json: columns[0]: expected an object" },
+    { R"j({"name":"v","style":"tabular","columns":[],"bands":{"detail":"88"}})j",
+        "v.json: bands.detail: expected an integer" },
+    { R"j({"name":"v","style":"tabular","columns":[],"bands":{"middle":1}})j", "v.json: bands.middle: unknown key" },
+    { R"j({"name":"v","style":"tabular","columns":[],"colour":1})j", "v.json: colour: unknown key" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","edit":{"style":"edit","values":[]}}]})j",
+        "v.json: columns[0].edit.values: unknown key" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long"}],"update":{"table":"t","columns":["a","b"]}})j",
+        "v.json: update.columns[1]: no column 'b'" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long"}],"computes":[{"name":"c","expression":"1"},{"name":"C","expression":"2"}]})j",
+        "v.json: computes[1].name: duplicate name 'C'" },
+    { R"j({"name":"v","style":"tabular","columns":[],"arguments":[{"name":"a","kind":"number"}]})j",
+        "v.json: arguments[0].kind: unknown key" },
+    { R"j([1,2])j", "v.json: expected an object" },
     { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","background":"pink"}]})j",
         "v.json: columns[0].background: unknown colour 'pink'" },
     { R"j({"name":"v","style":"tabular","columns":[],"texts":[{"name":"t","band":"Header"}]})j",
@@ -161,6 +200,68 @@ TEST(ViewColour, ParsesNamesHexAndCodes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ViewColour::parse(QString::fromLatin1(c.text)), c.colour) << c.text;
+}
+
+// What an absent key means, and further graph keys kept as written.
+TEST(ViewDefinition, DefaultsWhereAKeyIsAbsent)
+{
+    const ViewLoadResult r = parseView(QByteArray(R"j({"name":"v","style":"graph","columns":[{"name":"a","type":"long"},
+        {"name":"b","type":"char(2)","edit":{"style":"dddw","view":"d","displaycolumn":"x","datacolumn":"y"}},
+        {"name":"c","type":"char(1)","edit":{"style":"checkbox"}}],
+        "computes":[{"name":"k","expression":"a"}], "texts":[{"name":"t"}],
+        "graph":{"name":"gr","shadecolor":"#7f7f7f","legend":"none","sizetocontrol":true}})j"),
+        QStringLiteral("v.json"));
+    ASSERT_TRUE(r.view) << r.error.toStdString();
+    const ViewDefinition& v = *r.view;
+    EXPECT_TRUE(v.external());
+    EXPECT_FALSE(v.update);
+    EXPECT_TRUE(v.sort.isEmpty());
+    EXPECT_EQ(v.background, ViewColour { ViewColour::White });
+    EXPECT_EQ(v.headerHeight + v.detailHeight + v.summaryHeight + v.footerHeight, 0);
+    const ColumnDef& a = v.columns[0];
+    EXPECT_EQ(a.alignment, Align::Left);
+    EXPECT_TRUE(a.visible);
+    EXPECT_EQ(a.tabOrder, 0);
+    EXPECT_FALSE(a.initial);
+    EXPECT_FALSE(a.tag);
+    EXPECT_EQ(a.border, Border::None);
+    EXPECT_EQ(a.background, ViewColour { ViewColour::Transparent });
+    EXPECT_EQ(a.font.face, QStringLiteral("宋体"));
+    EXPECT_EQ(a.font.size, 10);
+    EXPECT_EQ(a.font.weight, 400);
+    EXPECT_EQ(a.edit.style, EditStyle::Edit);
+    EXPECT_EQ(a.edit.limit, 0);
+    EXPECT_TRUE(a.edit.autoSelect);
+    EXPECT_FALSE(a.edit.password || a.edit.displayOnly || a.edit.allowEdit);
+    EXPECT_EQ(v.columns[1].edit.percentWidth, 100);
+    EXPECT_EQ(v.columns[2].edit.values.size(), 2);
+    EXPECT_EQ(v.columns[2].edit.values[0].data, QStringLiteral("1"));
+    EXPECT_EQ(v.columns[2].edit.values[1].data, QStringLiteral("0"));
+    EXPECT_EQ(v.computes[0].band, Band::Detail);
+    EXPECT_EQ(v.computes[0].alignment, Align::Right);
+    EXPECT_TRUE(v.computes[0].visible);
+    EXPECT_EQ(v.texts[0].band, Band::Header);
+    EXPECT_EQ(v.texts[0].alignment, Align::Center);
+    EXPECT_FALSE(v.texts[0].tag);
+    ASSERT_TRUE(v.graph);
+    EXPECT_EQ(v.graph->type, 7);
+    EXPECT_EQ(v.graph->gap, 100);
+    EXPECT_EQ(v.graph->extra.size(), 3);
+    EXPECT_EQ(v.graph->extra.value(QStringLiteral("shadecolor")).toString(), QStringLiteral("#7f7f7f"));
+    EXPECT_EQ(v.graph->extra.value(QStringLiteral("sizetocontrol")).toBool(), true);
+    EXPECT_FALSE(v.graph->extra.contains(QStringLiteral("name")));
+}
+
+// A computed expression that does not parse is refused when a store takes the view.
+TEST(ViewDefinition, ComputedExpressionsAreCheckedByTheStore)
+{
+    const ViewLoadResult r = parseView(QByteArray(R"j({"name":"v","style":"grid","columns":[{"name":"a","type":"long"}],
+        "computes":[{"name":"k","expression":"a +"}]})j"),
+        QStringLiteral("v.json"));
+    ASSERT_TRUE(r.view) << r.error.toStdString();
+    DataStore ds;
+    ds.setDefinition(r.view);
+    EXPECT_TRUE(ds.dberror().startsWith(QStringLiteral("v.json: computes 'k': "))) << ds.dberror().toStdString();
 }
 
 // Every view shipped with the program loads under the strict rules.
