@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
+#include <cstdio>
 
 using namespace kelo;
 
@@ -353,4 +355,59 @@ TEST_F(Update, MoneyIsWrittenExactlyAsTheNumberItIs)
         EXPECT_EQ(ds.getitem(1, QStringLiteral("工资")), Value::fromDecimal(c.wage)) << c.stored;
     }
     trans.rollback();
+}
+
+// Run by AKillDuringSavesLeavesNoHalfWrite as a separate process; skipped in a normal run.
+TEST(KilledCopy, SavesUntilKilled)
+{
+    const QString db = qEnvironmentVariable("KELO_KILL_DB");
+    if (db.isEmpty())
+        GTEST_SKIP() << "started by AKillDuringSavesLeavesNoHalfWrite only";
+    Transaction trans;
+    ASSERT_EQ(trans.connectFile(db), 0) << trans.sqlerrtext.toStdString();
+    DataStore ds;
+    ds.setDefinition(test::makeView(kDepartmentView, QStringLiteral("t_bm")));
+    ds.settransobject(&trans);
+    for (int round = 1;; ++round) {
+        // Every row takes this round's name, and one row is added: a save either
+        // stands whole or not at all.
+        ASSERT_GE(ds.retrieve(), 0);
+        const Value name = Value::string(QStringLiteral("第%1轮").arg(round));
+        for (long row = 1; row <= ds.rowcount(); ++row)
+            ds.setitem(row, QStringLiteral("部门"), name);
+        ds.setitem(ds.insertrow(0), QStringLiteral("部门"), name);
+        ASSERT_EQ(ds.update(), 1) << ds.dberror().toStdString();
+        ASSERT_EQ(trans.commit(), 0) << trans.sqlerrtext.toStdString();
+        std::printf("saved %d\n", round);
+        std::fflush(stdout);
+    }
+}
+
+TEST_F(Update, AKillDuringSavesLeavesNoHalfWrite)
+{
+    const QString db = home.file(QStringLiteral("kelo.db"));
+    for (int delayMs : { 0, 3, 11, 29 }) {
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELO_KILL_DB"), db);
+        copy.setProcessEnvironment(env);
+        copy.start(
+            QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=KilledCopy.SavesUntilKilled") });
+        QByteArray out;
+        while (!out.contains("saved 3") && copy.waitForReadyRead(30000))
+            out += copy.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("saved 3")) << out.toStdString();
+        QThread::msleep(static_cast<unsigned long>(delayMs));
+        copy.kill(); // SIGKILL: no chance to finish anything
+        ASSERT_TRUE(copy.waitForFinished(30000));
+
+        Transaction after;
+        ASSERT_EQ(after.connectFile(db), 0) << after.sqlerrtext.toStdString();
+        Value check;
+        ASSERT_EQ(after.selectValue(QStringLiteral("PRAGMA integrity_check"), {}, &check), 0);
+        EXPECT_EQ(check, Value::string(QStringLiteral("ok")));
+        QList<QList<Value>> names;
+        ASSERT_EQ(after.execute(QStringLiteral("SELECT DISTINCT \"部门\" FROM \"部门信息\""), {}, &names), 0);
+        EXPECT_EQ(names.size(), 1) << "after " << delayMs << " ms: a save stood in part";
+    }
 }
