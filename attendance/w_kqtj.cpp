@@ -13,23 +13,6 @@ namespace kelo {
 
 class w_kqtj* w_kqtj = nullptr;
 
-namespace {
-
-CommandButton* button(QWidget* parent, const QRect& place, const QString& text, std::function<void()> clicked)
-{
-    auto* b = new CommandButton(parent);
-    b->place(place.x(), place.y(), place.width(), place.height());
-    b->setText(text);
-    b->setFontSpec(songti9());
-    b->setTaborder(20);
-    b->onClicked = std::move(clicked);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-} // namespace
-
 QString w_kqtj::unitText() { return QStringLiteral("天"); }
 
 w_kqtj::w_kqtj()
@@ -57,8 +40,10 @@ w_kqtj::w_kqtj()
     st_help->setWordWrap(false);
     st_help->QLabel::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    cb_2 = button(this, QRect(1646, 48, 347, 84), QStringLiteral("退出"), [this] { kelo::close(this); });
-    cb_1 = button(this, QRect(1298, 48, 347, 84), QStringLiteral("统计"), [this] { cb_1_clicked(); });
+    cb_2 = commandButton(
+        this, QRect(1646, 48, 347, 84), QStringLiteral("退出"), songti9(), 20, [this] { kelo::close(this); });
+    cb_1 = commandButton(
+        this, QRect(1298, 48, 347, 84), QStringLiteral("统计"), songti9(), 20, [this] { cb_1_clicked(); });
 
     dw_1 = new DataWindow(this);
     dw_1->setdataobject(QStringLiteral("dw_kqtjt"));

@@ -8,12 +8,7 @@ namespace kelo {
 
 CommandButton* wageButton(QWidget* parent, const QRect& place, const QString& text, int taborder)
 {
-    auto* b = new CommandButton(parent);
-    b->place(place.x(), place.y(), place.width(), place.height());
-    b->setText(text);
-    b->setFontSpec(songti9());
-    b->setTaborder(taborder);
-    return b;
+    return commandButton(parent, place, text, songti9(), taborder);
 }
 
 WageSheet::WageSheet(const Design& design)

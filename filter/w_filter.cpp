@@ -41,15 +41,8 @@ bool isEmpty(const Value& v) { return v.isNull() || v.toString().isEmpty(); }
 
 CommandButton* button(QWidget* parent, int x, const QString& text, int taborder, std::function<void()> clicked)
 {
-    auto* b = new CommandButton(parent);
-    b->place(x, 748, 251, 96);
-    b->setText(text);
-    b->setFontSpec(FontSpec { QStringLiteral("宋体"), 10, 400 });
-    b->setTaborder(taborder);
-    b->onClicked = std::move(clicked);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
+    return commandButton(parent, QRect(x, 748, 251, 96), text, FontSpec { QStringLiteral("宋体"), 10, 400 }, taborder,
+        std::move(clicked));
 }
 
 } // namespace

@@ -24,16 +24,7 @@ FontSpec songti10() { return FontSpec { QStringLiteral("宋体"), 10, 400 }; }
 CommandButton* button(
     QWidget* parent, const QRect& place, const QString& text, int taborder, std::function<void()> clicked)
 {
-    auto* b = new CommandButton(parent);
-    b->place(place.x(), place.y(), place.width(), place.height());
-    b->setText(text);
-    b->setFontSpec(songti10());
-    b->setTaborder(taborder);
-    b->onClicked = std::move(clicked);
-    // Enter and Escape press neither button.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
+    return commandButton(parent, place, text, songti10(), taborder, std::move(clicked));
 }
 
 } // namespace

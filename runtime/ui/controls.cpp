@@ -39,6 +39,20 @@ CommandButton::CommandButton(QWidget* parent)
     wireClicked(this);
 }
 
+CommandButton* commandButton(QWidget* parent, const QRect& place, const QString& text, const FontSpec& font,
+    int taborder, std::function<void()> clicked)
+{
+    auto* b = new CommandButton(parent);
+    b->place(place.x(), place.y(), place.width(), place.height());
+    b->setText(text);
+    b->setFontSpec(font);
+    b->setTaborder(taborder);
+    b->onClicked = std::move(clicked);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
 StaticText::StaticText(QWidget* parent)
     : UnitWidget<QLabel>(parent)
 {

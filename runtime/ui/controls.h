@@ -116,6 +116,11 @@ public:
     explicit CommandButton(QWidget* parent);
 };
 
+// A command button at `place` (layout units) in `font` that runs `clicked` as its handler.
+// Enter and Escape press none: no window of the design has a default or cancel button.
+CommandButton* commandButton(QWidget* parent, const QRect& place, const QString& text, const FontSpec& font,
+    int taborder, std::function<void()> clicked = {});
+
 class StaticText : public UnitWidget<QLabel> {
 public:
     explicit StaticText(QWidget* parent);
