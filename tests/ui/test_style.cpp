@@ -28,9 +28,9 @@ TEST(Style, BoldFromOneWeight)
     for (const auto& [weight, bold] :
         { std::pair { 400, false }, { kBoldFrom - 1, false }, { kBoldFrom, true }, { 700, true } }) {
         EXPECT_EQ(fontOf(FontDef { QStringLiteral("宋体"), 9, weight }).bold(), bold) << weight;
-        FontSpec spec;
-        spec.weight = weight;
-        EXPECT_EQ(spec.toQFont().bold(), bold) << weight;
+        FontSpec font;
+        font.weight = weight;
+        EXPECT_EQ(font.toQFont().bold(), bold) << weight;
     }
     EXPECT_EQ(fontOf(QStringLiteral("Arial"), 0, 400).pointSize(), 10);
     EXPECT_EQ(fontOf(FontDef { QStringLiteral("Arial"), 12, 400 }).pointSize(), 12);
