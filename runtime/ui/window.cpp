@@ -25,6 +25,23 @@ struct ModalResult {
 
 namespace {
 
+// Shows a window's outer widget in `state`; `restore` brings a minimised or maximised one back
+// to normal, where a first showing only shows it.
+void showInState(QWidget* o, WindowState state, bool restore)
+{
+    switch (state) {
+    case WindowState::Maximized:
+        o->showMaximized();
+        break;
+    case WindowState::Minimized:
+        o->showMinimized();
+        break;
+    case WindowState::Normal:
+        restore ? o->showNormal() : o->show();
+        break;
+    }
+}
+
 const char* const kInternal = "kelo_internal";
 const char* const kTabOrder = "kelo_taborder";
 const char* const kFront = "kelo_front";
@@ -106,18 +123,7 @@ void Window::setWindowstate(WindowState s)
     state_ = s;
     if (!isOpen())
         return;
-    QWidget* o = outer();
-    switch (s) {
-    case WindowState::Maximized:
-        o->showMaximized();
-        break;
-    case WindowState::Minimized:
-        o->showMinimized();
-        break;
-    case WindowState::Normal:
-        o->showNormal();
-        break;
-    }
+    showInState(outer(), s, true);
 }
 
 WindowState Window::windowstate() const
@@ -503,18 +509,7 @@ int Window::openWindow(Window* frame, std::function<void()> clearRef)
 
     // Show: the first resize comes here.
     shown_ = true;
-    QWidget* o = outer();
-    switch (state_) {
-    case WindowState::Maximized:
-        o->showMaximized();
-        break;
-    case WindowState::Minimized:
-        o->showMinimized();
-        break;
-    case WindowState::Normal:
-        o->show();
-        break;
-    }
+    showInState(outer(), state_, false);
     if (sub_)
         show();
     else if (state_ == WindowState::Maximized)

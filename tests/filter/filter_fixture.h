@@ -36,6 +36,18 @@ struct Condition {
     QString label, eq, value, logic;
 };
 
+// Runs `script` in the filter dialog once its modal loop runs; a script that leaves the dialog
+// open closes it by its close box. The timer lives as long as `ctx`.
+inline void whenDialogOpens(QObject& ctx, const std::function<void(class w_filter*)>& script)
+{
+    QTimer::singleShot(0, &ctx, [script] {
+        if (class w_filter* f = kelo::w_filter)
+            script(f);
+        if (kelo::w_filter)
+            static_cast<QWidget*>(kelo::w_filter)->close();
+    });
+}
+
 inline QComboBox* combo(class w_filter* f, long row, const QString& column)
 {
     f->dw_filter->setrow(row);
@@ -167,12 +179,7 @@ protected:
     QString runDialog(const std::function<void(class w_filter*)>& script)
     {
         QObject ctx;
-        QTimer::singleShot(0, &ctx, [&] {
-            if (class w_filter* f = kelo::w_filter)
-                script(f);
-            if (kelo::w_filter)
-                static_cast<QWidget*>(kelo::w_filter)->close();
-        });
+        whenDialogOpens(ctx, script);
         message().string_parm = QStringLiteral("stale");
         EXPECT_EQ(open(kelo::w_filter, static_cast<QObject*>(dw.get())), 1);
         EXPECT_EQ(kelo::w_filter, nullptr);

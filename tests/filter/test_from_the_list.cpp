@@ -21,12 +21,7 @@ protected:
     void query(const std::function<void(class w_filter*)>& script)
     {
         QObject ctx;
-        QTimer::singleShot(0, &ctx, [&] {
-            if (class w_filter* f = kelo::w_filter)
-                script(f);
-            if (kelo::w_filter)
-                static_cast<QWidget*>(kelo::w_filter)->close();
-        });
+        whenDialogOpens(ctx, script);
         QTest::mouseClick(list->cb_6, Qt::LeftButton);
     }
 

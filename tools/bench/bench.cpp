@@ -611,18 +611,25 @@ void Raw_ExportHtm(benchmark::State& state) { rawDump(state); }
 void Raw_ExportXls(benchmark::State& state) { rawDump(state); }
 void Raw_ExportPsr(benchmark::State& state) { rawDump(state); }
 
+// The attendance list's grid on a shown window, bound to `t` and not yet retrieved.
+kelo::DataWindow* shownGrid(QWidget& window, kelo::Transaction& t)
+{
+    auto* dw = new kelo::DataWindow(&window);
+    dw->setdataobject(QStringLiteral("dw_kqgl"));
+    dw->settransobject(&t);
+    dw->setUnitGeometry(0, 0, 2400, 1400);
+    window.resize(dw->size());
+    window.show();
+    return dw;
+}
+
 // The attendance list as a user opens it: a shown grid control retrieved and drawn once.
 void Kelo_GridFirstScreen(benchmark::State& state)
 {
     auto& t = transaction(rowsOf(state));
     for (auto _ : state) {
         QWidget window;
-        auto* dw = new kelo::DataWindow(&window);
-        dw->setdataobject(QStringLiteral("dw_kqgl"));
-        dw->settransobject(&t);
-        dw->setUnitGeometry(0, 0, 2400, 1400);
-        window.resize(dw->size());
-        window.show();
+        kelo::DataWindow* dw = shownGrid(window, t);
         const long n = dw->retrieve();
         t.rollback();
         benchmark::DoNotOptimize(dw->grab());
@@ -636,12 +643,7 @@ void Kelo_GridRowChange(benchmark::State& state)
 {
     auto& t = transaction(rowsOf(state));
     QWidget window;
-    auto* dw = new kelo::DataWindow(&window);
-    dw->setdataobject(QStringLiteral("dw_kqgl"));
-    dw->settransobject(&t);
-    dw->setUnitGeometry(0, 0, 2400, 1400);
-    window.resize(dw->size());
-    window.show();
+    kelo::DataWindow* dw = shownGrid(window, t);
     const long n = dw->retrieve();
     t.rollback();
     dw->setcolumn(QStringLiteral("员工号"));
