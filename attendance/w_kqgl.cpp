@@ -15,12 +15,6 @@ w_kqgl::w_kqgl()
 
 QString w_kqgl::of_rowname(long row) const
 {
-    // A record whose employee was removed has no name to show, only the stored number.
-    const Value employee = dw_1->getitemnumber(row, QStringLiteral("员工号"));
-    DataStore* employees = dw_1->getchild(QStringLiteral("员工号"));
-    if (employee.isNull() || !employees
-        || employees->find(QStringLiteral("id = ") + employee.toString(), 1, employees->rowcount()) <= 0)
-        return QString();
     return dw_1->describe(
         QStringLiteral("Evaluate('LookupDisplay(员工号)',") + QString::number(row) + QStringLiteral(")"));
 }

@@ -220,7 +220,9 @@ QString DataStore::Impl::lookupText(const Row& r, int column) const
             if (!shown.isNull())
                 return shown;
         }
-        return v.toString();
+        // A typed value shows as typed; a stored key whose row is gone (an employee
+        // removed since) has nothing to show.
+        return c.edit.allowEdit ? v.toString() : QString();
     }
     default:
         return v.toString();

@@ -88,7 +88,8 @@ public:
     // Text shown for an item: drop-down display value, code-table display, format
     // applied. Column numbers after the columns are the computed fields.
     QString displayText(long row, int column) const;
-    QString lookupdisplay(long row, int column) const; // dddw/ddlb display value, else the item text
+    // dddw/ddlb display value, else the item text; empty for a key a fixed dddw list lacks.
+    QString lookupdisplay(long row, int column) const;
 
     ItemStatus getitemstatus(long row, int column,
         Buffer buffer = Buffer::Primary) const; // column 0 = row status

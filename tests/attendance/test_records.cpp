@@ -6,7 +6,9 @@
 #include "dw/export.h"
 #include "personnel/w_bmwh.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -125,6 +127,14 @@ TEST_F(Records, ARecordOfARemovedEmployeeConfirmsWithAnEmptyName)
     exec(QStringLiteral("DELETE FROM \"员工信息\" WHERE \"id\" = ?1"), { employee });
     leaveAndComeBack();
     ASSERT_EQ(list->dw_1->rowcount(), total);
+    // The list cell shows the same nothing as the confirmation, not the stored number.
+    QAbstractItemModel* model = list->dw_1->tableView()->model();
+    int column = 0;
+    while (column < model->columnCount()
+        && model->headerData(column, Qt::Horizontal).toString() != QStringLiteral("员工号"))
+        ++column;
+    ASSERT_LT(column, model->columnCount());
+    EXPECT_EQ(model->data(model->index(0, column)).toString(), QString());
     list->dw_1->setrow(1);
     click(list->cb_2, { 2 });
     EXPECT_EQ(takeMessages(), QStringList { QStringLiteral("您确定要删除员工姓名为“”的记录吗?") });

@@ -167,9 +167,12 @@ TEST_F(Store, DropDownChildGivesDisplayValues)
     EXPECT_EQ(ds.displayText(1, col), name.toString());
     EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('LookupDisplay(员工号)',1)")), name.toString());
     EXPECT_EQ(ds.find(QStringLiteral("lookupdisplay(员工号) = ") + quoteString(name.toString()), 1, ds.rowcount()), 1);
-    // An id no employee has shows as itself; a null shows empty.
+    // An id no employee has shows nothing, like a null: the list cell and the
+    // confirmation naming the row agree.
     ds.setitem(1, col, Value::fromLong(999999));
-    EXPECT_EQ(ds.lookupdisplay(1, col), QStringLiteral("999999"));
+    EXPECT_EQ(ds.lookupdisplay(1, col), QString());
+    EXPECT_EQ(ds.displayText(1, col), QString());
+    EXPECT_EQ(ds.describe(QStringLiteral("Evaluate('LookupDisplay(员工号)',1)")), QString());
     ds.setitem(1, col, Value());
     EXPECT_EQ(ds.lookupdisplay(1, col), QString());
     // The child's own changes reach the lookup.

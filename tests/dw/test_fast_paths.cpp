@@ -191,7 +191,7 @@ TEST(StoreFastPath, LookupIndexMatchesAPlainSearch)
     auto check = [&](const char* after) {
         for (long r = 1; r <= ds.rowcount(); ++r) {
             const Value k = ds.getitem(r, QStringLiteral("k"));
-            EXPECT_EQ(ds.displayText(r, 1), plain(k).value_or(k.toString()))
+            EXPECT_EQ(ds.displayText(r, 1), plain(k).value_or(QString()))
                 << after << " key " << qPrintable(k.toString());
         }
     };
