@@ -70,12 +70,6 @@ ItemStatus toItemStatus(RowState s)
     return ItemStatus::NotModified;
 }
 
-QHash<QString, DataStore::SaveAsWriter>& saveAsWriters()
-{
-    static QHash<QString, DataStore::SaveAsWriter> writers;
-    return writers;
-}
-
 // Guards against a drop-down view that (indirectly) names itself.
 int childDepth = 0;
 
@@ -1162,19 +1156,28 @@ QList<CodeItem> DataStore::codeTable(int column) const
     return d->view()->columns[column - 1].edit.values;
 }
 
-void DataStore::registerSaveAs(const QString& kind, SaveAsWriter writer)
+void SaveAsWriters::add(const QString& kind, DataStore::SaveAsWriter writer)
 {
-    saveAsWriters().insert(kind.toLower(), std::move(writer));
+    if (writer)
+        writers_.insert(kind.toLower(), std::move(writer));
+    else
+        writers_.remove(kind.toLower());
+}
+
+const DataStore::SaveAsWriter* SaveAsWriters::find(const QString& kind) const
+{
+    const auto it = writers_.constFind(kind.toLower());
+    return it == writers_.constEnd() ? nullptr : &it.value();
 }
 
 int DataStore::saveas(const QString& path, const QString& kind, bool headings) const
 {
     d->saveasWarning.clear();
-    const auto it = saveAsWriters().constFind(kind.toLower());
-    if (it == saveAsWriters().constEnd() || !d->view())
+    const SaveAsWriter* writer = SaveAsWriters::current().find(kind);
+    if (!writer || !d->view())
         return -1;
     QString error;
-    if (!it.value()(*this, path, headings, &error, &d->saveasWarning)) {
+    if (!(*writer)(*this, path, headings, &error, &d->saveasWarning)) {
         d->dberror = error;
         d->saveasWarning.clear();
         return -1;
@@ -1183,13 +1186,6 @@ int DataStore::saveas(const QString& path, const QString& kind, bool headings) c
 }
 
 const QString& DataStore::saveaswarning() const { return d->saveasWarning; }
-
-SaveAsWritersScope::SaveAsWritersScope()
-    : saved_(std::exchange(saveAsWriters(), {}))
-{
-}
-
-SaveAsWritersScope::~SaveAsWritersScope() { saveAsWriters() = std::move(saved_); }
 
 int DataStore::columnCount() const { return d->ncols; }
 

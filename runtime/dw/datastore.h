@@ -166,15 +166,14 @@ public:
     int update(bool accept = true, bool resetflag = true);
     int resetupdate();
 
-    // Save as a file of a registered kind, any letter case ("psr", "txt", "htm",
-    // "xls": registerExportWriters() in dw/export.h registers them). 1 on success;
+    // Save as a file of a kind the writers in use know, any letter case ("psr", "txt",
+    // "htm", "xls": registerExportWriters() in dw/export.h registers them). 1 on success;
     // -1 for a kind without a writer, without a definition, or when the writer
     // fails (dberror() says why). A writer leaves no file behind when it fails.
     // A file that could not hold every item as shown is still a success, and
     // saveaswarning() says what changed ("" when nothing did).
     using SaveAsWriter
         = std::function<bool(const DataStore&, const QString& path, bool headings, QString* error, QString* warning)>;
-    static void registerSaveAs(const QString& kind, SaveAsWriter writer);
     int saveas(const QString& path, const QString& kind, bool headings) const;
     const QString& saveaswarning() const;
 
@@ -198,18 +197,16 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// While it lives, the saveas writers registered before it are set aside: it
-// starts with none, and on leaving it the earlier ones are back and the ones
-// registered inside are gone. Tests use it so none leaves a registration behind.
-class SaveAsWritersScope {
+// The saveas writers by kind: a registry (registry.h) the application object owns.
+class SaveAsWriters : public Registry<SaveAsWriters> {
 public:
-    SaveAsWritersScope();
-    ~SaveAsWritersScope();
-    SaveAsWritersScope(const SaveAsWritersScope&) = delete;
-    SaveAsWritersScope& operator=(const SaveAsWritersScope&) = delete;
+    // Registers `writer` for `kind` in any letter case; a null writer removes the kind's.
+    void add(const QString& kind, DataStore::SaveAsWriter writer);
+    // The kind's writer; null when none is registered.
+    const DataStore::SaveAsWriter* find(const QString& kind) const;
 
 private:
-    QHash<QString, DataStore::SaveAsWriter> saved_;
+    QHash<QString, DataStore::SaveAsWriter> writers_;
 };
 
 } // namespace kelo

@@ -17,12 +17,12 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
     return true;
 }
 
-void registerExportWriters()
+void registerExportWriters(SaveAsWriters& writers)
 {
-    DataStore::registerSaveAs(QStringLiteral("psr"), writeReport);
-    DataStore::registerSaveAs(QStringLiteral("txt"), writeText);
-    DataStore::registerSaveAs(QStringLiteral("htm"), writeHtml);
-    DataStore::registerSaveAs(QStringLiteral("xls"), writeExcel5);
+    writers.add(QStringLiteral("psr"), writeReport);
+    writers.add(QStringLiteral("txt"), writeText);
+    writers.add(QStringLiteral("htm"), writeHtml);
+    writers.add(QStringLiteral("xls"), writeExcel5);
 }
 
 } // namespace kelo

@@ -7,8 +7,9 @@
 
 namespace kelo {
 
-// Registers the four writers for DataStore::saveas; main calls it once.
-void registerExportWriters();
+// Registers the four writers for DataStore::saveas in `writers`; main calls it once
+// with the application object's.
+void registerExportWriters(SaveAsWriters& writers = SaveAsWriters::current());
 
 // Reads a report file that saveas "psr" wrote into `store`: the view and the rows
 // as they were saved, drop-down columns showing what they showed then. The store

@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <atomic>
 
 namespace kelo {
 
@@ -568,25 +567,6 @@ ViewLoadResult loadViewFile(const QString& path)
     return parseView(f.readAll(), path);
 }
 
-namespace {
-
-std::atomic<ViewCatalog*> scoped { nullptr };
-std::atomic<ViewCatalog*> owned { nullptr };
-
-} // namespace
-
-ViewCatalog& ViewCatalog::current()
-{
-    if (ViewCatalog* c = scoped.load())
-        return *c;
-    if (ViewCatalog* c = owned.load())
-        return *c;
-    static ViewCatalog own;
-    return own;
-}
-
-void ViewCatalog::setOwned(ViewCatalog* catalog) { owned.store(catalog); }
-
 std::shared_ptr<const ViewDefinition> ViewCatalog::find(const QString& name, QString* error)
 {
     QMutexLocker lock(&mutex_);
@@ -620,13 +600,6 @@ void ViewCatalog::addSearchPath(const QString& dir)
         paths_.prepend(dir);
     views_.clear();
 }
-
-ViewCatalogScope::ViewCatalogScope()
-    : saved_(scoped.exchange(&own_))
-{
-}
-
-ViewCatalogScope::~ViewCatalogScope() { scoped.store(saved_); }
 
 std::shared_ptr<const ViewDefinition> findView(const QString& name, QString* error)
 {

@@ -67,6 +67,7 @@
 // Computed expressions are checked when a DataStore takes the definition.
 // clang-format on
 #include "core/coltype.h"
+#include "dw/registry.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -236,10 +237,9 @@ struct ViewLoadResult {
 ViewLoadResult parseView(const QByteArray& json, const QString& fileName);
 ViewLoadResult loadViewFile(const QString& path);
 
-// The views read so far, by name, and the extra folders searched for them. The
-// application object owns the catalogue in use; a test puts its own in place for a
-// while with ViewCatalogScope, so no folder or cached view outlives it.
-class ViewCatalog {
+// The views read so far, by name, and the extra folders searched for them: a registry
+// (registry.h) the application object owns.
+class ViewCatalog : public Registry<ViewCatalog> {
 public:
     // The view named `name` (DataWindow objects are named by the controls and dddw
     // edit styles): from the extra folders, newest first, else the Qt resources under
@@ -249,29 +249,10 @@ public:
     // Searched before the resources and the folders added earlier; empties the cache.
     void addSearchPath(const QString& dir);
 
-    // The catalogue in use: the innermost ViewCatalogScope's, else the owner's (the
-    // application object's), else one the process keeps for itself.
-    static ViewCatalog& current();
-    // Makes `catalog` the owner's (null: none); the application object calls it.
-    static void setOwned(ViewCatalog* catalog);
-
 private:
     QMutex mutex_;
     QStringList paths_;
     QHash<QString, std::shared_ptr<const ViewDefinition>> views_;
-};
-
-// While it lives, an empty catalogue of its own is in use; then the earlier one again.
-class ViewCatalogScope {
-public:
-    ViewCatalogScope();
-    ~ViewCatalogScope();
-    ViewCatalogScope(const ViewCatalogScope&) = delete;
-    ViewCatalogScope& operator=(const ViewCatalogScope&) = delete;
-
-private:
-    ViewCatalog own_;
-    ViewCatalog* saved_;
 };
 
 // ViewCatalog::current().find(name, error) and .addSearchPath(dir).

@@ -17,30 +17,35 @@ Application& Application::instance()
     return app;
 }
 
-Application::~Application() { ViewCatalog::setOwned(nullptr); }
-
-void Application::registerSheet(const QString& item, SheetOpener opener)
-{
-    if (opener)
-        sheets_.insert(item, std::move(opener));
-    else
-        sheets_.remove(item);
-}
-
-RegistrationScope::RegistrationScope()
-    : savedSheets_(std::exchange(Application::instance().sheets_, {}))
-{
-}
-
-RegistrationScope::~RegistrationScope() { Application::instance().sheets_ = std::move(savedSheets_); }
-
 Application::Application()
 {
+    SheetOpeners::setOwned(&sheets_);
     ViewCatalog::setOwned(&views_);
+    SaveAsWriters::setOwned(&writers_);
     // Our own loop decides when the program ends; Qt's last-window rule would also end
     // modal loops and message boxes.
     if (qApp)
         QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application()
+{
+    SheetOpeners::setOwned(nullptr);
+    ViewCatalog::setOwned(nullptr);
+    SaveAsWriters::setOwned(nullptr);
+}
+
+void Application::registerSheet(const QString& item, SheetOpener opener)
+{
+    SheetOpeners::current().add(item, std::move(opener));
+}
+
+void SheetOpeners::add(const QString& item, SheetOpener opener)
+{
+    if (opener)
+        openers_.insert(item, std::move(opener));
+    else
+        openers_.remove(item);
 }
 
 int Application::start(std::function<void()> create, std::function<void()> open, std::function<void()> destroy)

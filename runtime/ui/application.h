@@ -2,6 +2,7 @@
 // The process object: runs the application object's handlers and the event loop, and keeps
 // the list of open windows (each window registers itself when it opens and leaves when it
 // closes; see window.h).
+#include "dw/datastore.h"
 #include "dw/viewdef.h"
 #include "message.h"
 
@@ -18,6 +19,19 @@ class Window;
 
 // Opens one window class as a sheet of `frame` (activating it when it is open already).
 using SheetOpener = std::function<void(Window* frame)>;
+
+// The window each sheet item of the frame's menu opens (item names such as
+// "m_部门信息管理"): a registry (dw/registry.h) the application object owns.
+class SheetOpeners : public Registry<SheetOpeners> {
+public:
+    // A null opener removes the item's.
+    void add(const QString& item, SheetOpener opener);
+    // The item's opener; empty when none is registered.
+    SheetOpener find(const QString& item) const { return openers_.value(item); }
+
+private:
+    QHash<QString, SheetOpener> openers_;
+};
 
 class Application {
 public:
@@ -60,14 +74,15 @@ public:
     // The active window: the active sheet of the active frame, or the active top-level window.
     Window* activeWindow() const { return active_; }
 
-    // Registrations of this run, kept here and not in globals so that a test can scope
-    // them (RegistrationScope). The window a sheet item of the frame's menu opens
-    // (item names such as "m_部门信息管理"); a null opener removes the item's.
-    void registerSheet(const QString& item, SheetOpener opener);
-    // The item's opener; empty when none is registered.
-    SheetOpener sheetOpener(const QString& item) const { return sheets_.value(item); }
-    // The view definitions read so far (findView reads through it).
+    // Registrations of this run, owned here and not by globals so that a test can scope
+    // them (RegistrationScope): the sheet openers, the view catalogue (findView reads
+    // through it) and the saveas writers. Each is in use (current()) unless a scope's is.
+    SheetOpeners& sheets() { return sheets_; }
     ViewCatalog& views() { return views_; }
+    SaveAsWriters& writers() { return writers_; }
+    // Into / from the sheet openers in use.
+    void registerSheet(const QString& item, SheetOpener opener);
+    SheetOpener sheetOpener(const QString& item) const { return SheetOpeners::current().find(item); }
 
     // --- used by Window ---
     void windowOpened(Window* w);
@@ -81,13 +96,13 @@ public:
 private:
     Application();
     ~Application();
-    friend class RegistrationScope;
     void closeAll();
     void quitIfNoWindow();
     bool hasTopLevel() const;
 
-    QHash<QString, SheetOpener> sheets_;
+    SheetOpeners sheets_;
     ViewCatalog views_;
+    SaveAsWriters writers_;
     QList<Window*> windows_;
     Window* active_ = nullptr;
     Message* message_ = nullptr;
@@ -103,19 +118,13 @@ private:
 };
 
 // While it lives, the registrations made before it are set aside: it starts with no
-// sheet openers and an empty view catalogue, and on leaving it the earlier ones are
-// back and those made inside are gone. Test fixtures hold one, so no test leaves a
-// registration behind.
+// sheet openers, an empty view catalogue and no saveas writers, and on leaving it the
+// earlier ones are back and those made inside are gone. Test fixtures hold one, so no
+// test leaves a registration behind.
 class RegistrationScope {
-public:
-    RegistrationScope();
-    ~RegistrationScope();
-    RegistrationScope(const RegistrationScope&) = delete;
-    RegistrationScope& operator=(const RegistrationScope&) = delete;
-
-private:
-    QHash<QString, SheetOpener> savedSheets_;
-    ViewCatalogScope views_;
+    SheetOpeners::Scope sheets_;
+    ViewCatalog::Scope views_;
+    SaveAsWriters::Scope writers_;
 };
 
 // Shorthand for Application::instance().message(): the `message` object.

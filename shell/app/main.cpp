@@ -2,6 +2,7 @@
 #include "dw/export.h"
 #include "personnel/personnel.h"
 #include "shell/kelo_app.h"
+#include "ui/application.h"
 
 #include <QApplication>
 
@@ -13,10 +14,12 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = { argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr };
     QApplication qapp(qtArgc, qtArgv);
-    // Registration is explicit: static initialisers in static libraries are dropped by the linker.
+    // Registration is explicit: static initialisers in static libraries are dropped by the
+    // linker. What is registered goes to the registries the application object owns.
+    kelo::Application& app = kelo::Application::instance();
     kelo::registerPersonnelWindows();
     kelo::registerAttendanceWindows();
-    kelo::registerExportWriters();
+    kelo::registerExportWriters(app.writers());
     kelo::KeloApp kelo;
     return kelo.run();
 }

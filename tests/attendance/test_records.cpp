@@ -158,7 +158,6 @@ TEST_F(Records, FailedDeleteShowsTheRowAgainAtTheNextActivation)
 
 TEST_F(Records, ExportWritesTheListWithTheEmployeesNames)
 {
-    SaveAsWritersScope writers;
     registerExportWriters();
     scripted->savePaths = { home.file(QStringLiteral("kq.psr")) };
     click(list->cb_3);

@@ -29,7 +29,6 @@ protected:
         scripted->savePaths = { path };
         QTest::mouseClick(w_gzb->cb_3, Qt::LeftButton);
     }
-    SaveAsWritersScope writers;
 };
 
 TEST_F(WageExport, BeforeGeneratingThereIsNothingToExport)

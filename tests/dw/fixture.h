@@ -80,7 +80,7 @@ protected:
         return v.toLong();
     }
 
-    ViewCatalogScope views; // the search folder below goes with the test
+    ViewCatalog::Scope views; // the search folder below goes with the test
     TempHome home;
     Transaction trans;
 };

@@ -177,10 +177,10 @@ TEST(PasswordDisplay, NeverShowsTheText)
 
 TEST_F(Attributes, SaveAsGoesThroughRegisteredWriters)
 {
-    SaveAsWritersScope scope;
+    SaveAsWriters::Scope scope;
     EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/x.none"), QStringLiteral("none"), true), -1);
     QString seenPath;
-    DataStore::registerSaveAs(
+    SaveAsWriters::current().add(
         QStringLiteral("t_kind"), [&](const DataStore&, const QString& path, bool, QString* error, QString*) {
             seenPath = path;
             *error = QStringLiteral("disk full");
@@ -192,16 +192,16 @@ TEST_F(Attributes, SaveAsGoesThroughRegisteredWriters)
     EXPECT_EQ(ds.dberror(), QStringLiteral("disk full"));
 }
 
-TEST_F(Attributes, SaveAsWritersScopeLeavesNoRegistrationBehind)
+TEST_F(Attributes, WritersScopeLeavesNoRegistrationBehind)
 {
-    SaveAsWritersScope outer;
-    DataStore::registerSaveAs(
+    SaveAsWriters::Scope outer;
+    SaveAsWriters::current().add(
         QStringLiteral("before"), [](const DataStore&, const QString&, bool, QString*, QString*) { return true; });
     {
-        SaveAsWritersScope inner;
+        SaveAsWriters::Scope inner;
         // Inside, the earlier writers are set aside.
         EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.x"), QStringLiteral("before"), true), -1);
-        DataStore::registerSaveAs(
+        SaveAsWriters::current().add(
             QStringLiteral("inside"), [](const DataStore&, const QString&, bool, QString*, QString*) { return true; });
         EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.x"), QStringLiteral("inside"), true), 1);
     }

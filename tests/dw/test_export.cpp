@@ -108,7 +108,7 @@ protected:
         return QString::fromUtf8(f.readAll());
     }
 
-    SaveAsWritersScope scope;
+    SaveAsWriters::Scope scope;
     test::TempHome home;
     DataStore ds;
 };
@@ -333,7 +333,7 @@ protected:
         DemoDatabase::SetUp();
         registerExportWriters();
     }
-    SaveAsWritersScope scope;
+    SaveAsWriters::Scope scope;
 };
 
 } // namespace

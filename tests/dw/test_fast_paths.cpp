@@ -150,7 +150,7 @@ const char* const kUsesCodesView = R"j({"name":"t_uses","style":"grid","columns"
 // match first, gives; after each change to the child.
 TEST(StoreFastPath, LookupIndexMatchesAPlainSearch)
 {
-    ViewCatalogScope views;
+    ViewCatalog::Scope views;
     test::TempHome home;
     for (const auto& [name, json] : { std::pair { "t_codes", kCodesView }, { "t_uses", kUsesCodesView } }) {
         QFile f(home.file(QString::fromLatin1(name) + QStringLiteral(".json")));

@@ -128,12 +128,12 @@ TEST(ViewDefinition, ACatalogueScopeLeavesNothingBehind)
     f.close();
     ViewCatalog& outer = ViewCatalog::current();
     {
-        ViewCatalogScope scope;
+        ViewCatalog::Scope scope;
         EXPECT_NE(&ViewCatalog::current(), &outer);
         addViewSearchPath(home.path());
         ASSERT_TRUE(findView(QStringLiteral("t_scoped")));
         {
-            ViewCatalogScope inner;
+            ViewCatalog::Scope inner;
             EXPECT_FALSE(findView(QStringLiteral("t_scoped")));
         }
         EXPECT_TRUE(findView(QStringLiteral("t_scoped")));
@@ -290,7 +290,7 @@ TEST(ViewDefinition, ShippedViewsLoad)
 
 TEST(ViewDefinition, FindsBySearchPathFirstAndCaches)
 {
-    ViewCatalogScope views;
+    ViewCatalog::Scope views;
     test::TempHome home;
     QFile f(home.file(QStringLiteral("t_find.json")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

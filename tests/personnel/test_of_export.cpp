@@ -40,7 +40,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    SaveAsWritersScope writers;
     class w_yggl* list = nullptr;
 };
 

@@ -213,21 +213,37 @@ TEST(Handler, UnexpectedErrorsAreWrittenToStandardError)
 TEST(Registrations, AScopeSetsAsideAndRestores)
 {
     Application& app = Application::instance();
-    EXPECT_EQ(&app.views(), &ViewCatalog::current());
-    RegistrationScope outer;
-    int opened = 0;
-    app.registerSheet(QStringLiteral("m_a"), [&](Window*) { ++opened; });
+    EXPECT_EQ(&SheetOpeners::current(), &app.sheets());
+    EXPECT_EQ(&ViewCatalog::current(), &app.views());
+    EXPECT_EQ(&SaveAsWriters::current(), &app.writers());
+    const auto writer = [](const DataStore&, const QString&, bool, QString*, QString*) { return true; };
     {
-        RegistrationScope inner;
-        EXPECT_FALSE(app.sheetOpener(QStringLiteral("m_a")));
+        RegistrationScope outer;
+        EXPECT_NE(&SheetOpeners::current(), &app.sheets());
         EXPECT_NE(&ViewCatalog::current(), &app.views());
-        app.registerSheet(QStringLiteral("m_b"), [](Window*) {});
-        EXPECT_TRUE(app.sheetOpener(QStringLiteral("m_b")));
+        EXPECT_NE(&SaveAsWriters::current(), &app.writers());
+        int opened = 0;
+        app.registerSheet(QStringLiteral("m_a"), [&](Window*) { ++opened; });
+        SaveAsWriters::current().add(QStringLiteral("t_a"), writer);
+        {
+            RegistrationScope inner;
+            EXPECT_FALSE(app.sheetOpener(QStringLiteral("m_a")));
+            EXPECT_FALSE(SaveAsWriters::current().find(QStringLiteral("t_a")));
+            app.registerSheet(QStringLiteral("m_b"), [](Window*) {});
+            SaveAsWriters::current().add(QStringLiteral("t_b"), writer);
+            EXPECT_TRUE(app.sheetOpener(QStringLiteral("m_b")));
+        }
+        EXPECT_FALSE(app.sheetOpener(QStringLiteral("m_b")));
+        EXPECT_FALSE(SaveAsWriters::current().find(QStringLiteral("t_b")));
+        EXPECT_TRUE(SaveAsWriters::current().find(QStringLiteral("T_A")));
+        ASSERT_TRUE(app.sheetOpener(QStringLiteral("m_a")));
+        app.sheetOpener(QStringLiteral("m_a"))(nullptr);
+        EXPECT_EQ(opened, 1);
+        app.registerSheet(QStringLiteral("m_a"), nullptr);
+        EXPECT_FALSE(app.sheetOpener(QStringLiteral("m_a")));
     }
-    EXPECT_FALSE(app.sheetOpener(QStringLiteral("m_b")));
-    ASSERT_TRUE(app.sheetOpener(QStringLiteral("m_a")));
-    app.sheetOpener(QStringLiteral("m_a"))(nullptr);
-    EXPECT_EQ(opened, 1);
-    app.registerSheet(QStringLiteral("m_a"), nullptr);
-    EXPECT_FALSE(app.sheetOpener(QStringLiteral("m_a")));
+    // Nothing registered inside reached the application's own.
+    EXPECT_EQ(&SaveAsWriters::current(), &app.writers());
+    EXPECT_FALSE(app.writers().find(QStringLiteral("t_a")));
+    EXPECT_FALSE(app.sheets().find(QStringLiteral("m_a")));
 }
