@@ -1,6 +1,7 @@
 #pragma once
 // Small views for the DataWindow control tests, written to a folder the view lookup searches.
 #include "dw/datastore.h"
+#include "ui/application.h"
 #include "ui/datawindow.h"
 #include "ui/dialogs.h"
 
@@ -158,17 +159,16 @@ inline QLineEdit* typeInto(DataWindow* dw, long row, const QString& column, cons
     return edit;
 }
 
-// The views above in a folder the lookup searches; a scripted Dialogs for every test.
+// The views above in a folder the lookup searches while a test runs; a scripted Dialogs
+// for every test.
 class DataWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static QTemporaryDir dir;
-        static bool written = false;
-        if (written)
+        if (!viewFolder().isValid())
             return;
         const QByteArray list(kListView);
-        const QList<std::pair<QString, QByteArray>> views = {
+        const QList<std::pair<QString, QByteArray>> written = {
             { QStringLiteral("t_list"), list },
             { QStringLiteral("t_grid"),
                 QByteArray(list).replace("\"t_list\", \"style\": \"tabular\"", "\"t_grid\", \"style\": \"grid\"") },
@@ -180,18 +180,23 @@ protected:
             { QStringLiteral("t_vals"), QByteArray(kValuesView) },
             { QStringLiteral("t_graph"), QByteArray(kGraphView) },
         };
-        for (const auto& [name, json] : views) {
+        for (const auto& [name, json] : written) {
+            const QString file = viewFolder().filePath(name + QStringLiteral(".json"));
+            if (QFile::exists(file))
+                continue;
             const ViewLoadResult r = parseView(json, name + QStringLiteral(".json"));
             ASSERT_TRUE(r.view) << r.error.toStdString();
-            QFile f(dir.filePath(name + QStringLiteral(".json")));
+            QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(json);
         }
-        addViewSearchPath(dir.path());
-        written = true;
     }
 
-    void SetUp() override { previous = setDialogs(scripted); }
+    void SetUp() override
+    {
+        addViewSearchPath(viewFolder().path());
+        previous = setDialogs(scripted);
+    }
     void TearDown() override { setDialogs(previous); }
 
     // A shown control with `view`, in a window of its own.
@@ -228,10 +233,20 @@ protected:
         };
     }
 
+    // First, so that the search folder and the views read go with the test.
+    RegistrationScope registrations;
     QStringList changed;
     std::shared_ptr<ScriptedDialogs> scripted = std::make_shared<ScriptedDialogs>();
     std::shared_ptr<Dialogs> previous;
     std::unique_ptr<QWidget> window;
+
+private:
+    // The folder the views are written to once per run.
+    static QTemporaryDir& viewFolder()
+    {
+        static QTemporaryDir dir;
+        return dir;
+    }
 };
 
 } // namespace kelo::test
