@@ -45,8 +45,9 @@ public:
 
     // Closes every window at once without asking (no closequery or close handler runs), then
     // runs the open handler given to start again. Inside a handler, the running handlers end
-    // after it (the caller's code after restart() does not run). The shell disconnects its
-    // own transaction before calling this.
+    // after it (the caller's code after restart() does not run). The windows are gone
+    // before the open handler runs, so the shell's, which disconnects its transaction
+    // before connecting again, never pulls the connection from under an open window.
     void restart();
 
     // Ends the application at once: every window goes without any of its handlers running,
