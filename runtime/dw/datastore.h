@@ -37,7 +37,10 @@ public:
     Transaction* transobject() const;
 
     // Reads every row (arguments bound by :name in the view's argument order, a
-    // missing one as null), then applies filter and sort. The rows are the latest
+    // missing one as null, each converted to its declared type as ColumnType::coerce
+    // does: a text "2011" to a number, a real to a long rounded half away from zero;
+    // one that does not convert fails the retrieve before the database is asked, with
+    // dberror() naming the argument), then applies filter and sort. The rows are the latest
     // committed state plus the unit of work's own uncommitted writes; reading
     // opens no unit of work. Returns the row count of the primary buffer, or -1
     // (dberror() gives the text, also in the transaction's sqlerrtext when the

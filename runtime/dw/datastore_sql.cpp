@@ -107,12 +107,23 @@ long DataStore::retrieve(const QList<Value>& args)
         return d->fail(QStringLiteral("%1 has no select").arg(v->name));
     if (!d->trans || !d->trans->connected())
         return d->fail(QStringLiteral("not connected"));
+    // Each argument in its declared type; one that does not convert is never bound.
+    std::vector<Value> bound;
+    for (int i = 0; i < v->arguments.size(); ++i) {
+        const ArgumentDef& a = v->arguments[i];
+        const Value given = i < args.size() ? args[i] : Value();
+        const std::optional<Value> value = a.type.coerce(given);
+        if (!value)
+            return d->fail(QStringLiteral("%1: retrieval argument %2 (%3) cannot take '%4'")
+                               .arg(v->name, a.name, a.typeText, given.toString()));
+        bound.push_back(*value);
+    }
     Statement s(*d->trans, v->select);
     if (!s.ok())
         return d->fail(d->trans->sqlerrtext);
     for (int i = 0; i < v->arguments.size(); ++i) {
         const int idx = s.parameterIndex(QLatin1Char(':') + v->arguments[i].name);
-        if (idx > 0 && !s.bind(idx, i < args.size() ? args[i] : Value()))
+        if (idx > 0 && !s.bind(idx, bound[static_cast<size_t>(i)]))
             return d->fail(d->trans->sqlerrtext);
     }
     if (s.columnCount() < d->ncols)

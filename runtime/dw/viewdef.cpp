@@ -436,6 +436,14 @@ void readGraph(Reader& r, const QJsonObject& g, const QString& p, GraphDef& gd)
     r.integer(g, p, "overlap", gd.overlap);
 }
 
+// A retrieval argument's type: "string" (text of any length) or a column type text.
+std::optional<ColumnType> argumentType(const QString& text)
+{
+    if (text.trimmed().compare(QLatin1String("string"), Qt::CaseInsensitive) == 0)
+        return ColumnType { ColumnType::Char, 0 };
+    return ColumnType::parse(text);
+}
+
 // Reads each object of the array `key`; `read` gets the object and its path.
 template <class Read> void readList(Reader& r, const QJsonObject& o, const char* key, Read read)
 {
@@ -505,7 +513,13 @@ ViewLoadResult parseView(const QByteArray& json, const QString& fileName)
         ArgumentDef arg;
         r.checkKeys(ao, p, { "name", "type" });
         r.string(ao, p, "name", arg.name, true);
-        r.string(ao, p, "type", arg.type);
+        if (r.string(ao, p, "type", arg.typeText)) {
+            if (auto t = argumentType(arg.typeText))
+                arg.type = *t;
+            else
+                r.fail(Reader::join(p, QStringLiteral("type")),
+                    QStringLiteral("unknown argument type '%1'").arg(arg.typeText));
+        }
         view->arguments.append(arg);
     });
 

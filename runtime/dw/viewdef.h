@@ -9,7 +9,8 @@
 //   "background": "white" | "buttonface" | "#rrggbb" | a colour code number ...,
 //   "bands": { "header": 76, "detail": 88, "summary": 0, "footer": 0 },
 //   "select": "SELECT ... WHERE a.\"年\" = :ks",   // absent for an external column set
-//   "arguments": [ { "name": "ks", "type": "number" } ],   // bound by :name
+//   "arguments": [ { "name": "ks", "type": "number" } ],   // bound by :name; type "string"
+//                                            // or a column type text, absent = "number"
 //   "update": { "table": "考勤信息", "key": ["id"], "columns": ["工资"] },  // absent: not updatable
 //   "sort": "sfgz D, 员工号 A",              // absent or "": no sort
 //   "columns": [                               // in result-set order
@@ -181,9 +182,11 @@ struct TextDef {
     FontDef font;
 };
 
+// A retrieval argument: bound by :name, each value converted to `type` first.
 struct ArgumentDef {
     QString name;
-    QString type; // "number", "string", "date" ...
+    QString typeText = QStringLiteral("number"); // as written in the file
+    ColumnType type { ColumnType::Number, 0 };
 };
 
 struct UpdateDef {

@@ -44,6 +44,66 @@ TEST_F(Retrieve, ArgumentsAreBoundByNameInTheirDeclaredOrder)
     EXPECT_EQ(ds.retrieve({ Value::fromLong(3) }), 0); // a missing argument is null
 }
 
+// Each argument reaches the database in its declared type, or the retrieve fails
+// without asking the database and keeps the rows held.
+TEST_F(Retrieve, ArgumentsAreConvertedToTheirDeclaredType)
+{
+    const struct {
+        const char* type;
+        Value given;
+        const char* bound; // what the database got, as text; nullptr: refused
+        const char* kind; // its storage class
+    } cases[] = {
+        { "long", Value::string(QStringLiteral("2011")), "2011", "integer" },
+        { "long", Value::string(QStringLiteral(" 2011 ")), "2011", "integer" },
+        { "long", Value::real(2011.4), "2011", "integer" },
+        { "long", Value::real(2011.5), "2012", "integer" }, // half away from zero
+        { "long", Value::fromDecimal(Decimal(-25, 1)), "-3", "integer" },
+        { "long", Value::string(QStringLiteral("20x1")), nullptr, nullptr },
+        { "long", Value::string(QStringLiteral("1e3")), nullptr, nullptr },
+        { "long", Value::real(3e9), nullptr, nullptr }, // beyond a long
+        { "long", Value::date(QDate(2011, 1, 1)), nullptr, nullptr },
+        { "long", Value(), nullptr, "null" },
+        { "long", Value::string(QStringLiteral("  ")), nullptr, "null" },
+        { "int", Value::fromLong(40000), nullptr, nullptr }, // beyond 16 bits
+        { "number", Value::fromLong(2011), "2011.0", "real" },
+        { "number", Value::string(QStringLiteral("12.5")), "12.5", "real" },
+        { "number", Value::string(QStringLiteral("abc")), nullptr, nullptr },
+        { "decimal(2)", Value::real(2.345), "2.35", "text" },
+        { "string", Value::fromLong(7), "7", "text" },
+        { "string", Value::real(2.5), "2.5", "text" },
+        { "char(10)", Value::string(QStringLiteral("文字")), "文字", "text" },
+        { "date", Value::string(QStringLiteral("2011-03-04")), "2011-03-04", "text" },
+        { "date", Value::string(QStringLiteral("2011-13-40")), nullptr, nullptr },
+        { "date", Value::fromLong(5), nullptr, nullptr },
+        { "datetime", Value::date(QDate(2011, 3, 4)), "2011-03-04 00:00:00", "text" },
+        { "time", Value::string(QStringLiteral("08:30:00")), "08:30:00", "text" },
+    };
+    for (const auto& c : cases) {
+        DataStore one;
+        one.setDefinition(view(QStringLiteral("SELECT CAST(:a AS TEXT), typeof(:a)"),
+            QStringLiteral(R"j({"name":"v","type":"char(40)"},{"name":"k","type":"char(10)"})j"),
+            QStringLiteral(R"j({"name":"a","type":"%1"})j").arg(QString::fromLatin1(c.type))));
+        one.settransobject(&trans);
+        const QString what = QString::fromLatin1(c.type) + QStringLiteral(" <- ") + c.given.toString();
+        if (!c.kind) {
+            ASSERT_EQ(one.retrieve(), 1); // a missing argument is null: one row held
+            EXPECT_EQ(one.retrieve({ c.given }), -1) << what.toStdString();
+            EXPECT_TRUE(one.dberror().contains(QStringLiteral("argument a (%1)").arg(QString::fromLatin1(c.type))))
+                << one.dberror().toStdString();
+            EXPECT_EQ(one.rowcount(), 1) << what.toStdString();
+            EXPECT_EQ(one.getitem(1, 2).toString(), QStringLiteral("null")) << what.toStdString();
+            continue;
+        }
+        ASSERT_EQ(one.retrieve({ c.given }), 1) << what.toStdString() << ": " << one.dberror().toStdString();
+        EXPECT_EQ(one.getitem(1, 2).toString(), QString::fromLatin1(c.kind)) << what.toStdString();
+        if (c.bound)
+            EXPECT_EQ(one.getitem(1, 1).toString(), QString::fromUtf8(c.bound)) << what.toStdString();
+        else
+            EXPECT_TRUE(one.getitem(1, 1).isNull()) << what.toStdString();
+    }
+}
+
 TEST_F(Retrieve, EachItemTakesItsColumnsType)
 {
     const struct {

@@ -76,6 +76,8 @@ const BadView kBadViews[] = {
         "v.json: computes[1].name: duplicate name 'C'" },
     { R"j({"name":"v","style":"tabular","columns":[],"arguments":[{"name":"a","kind":"number"}]})j",
         "v.json: arguments[0].kind: unknown key" },
+    { R"j({"name":"v","style":"tabular","columns":[],"arguments":[{"name":"a","type":"money"}]})j",
+        "v.json: arguments[0].type: unknown argument type 'money'" },
     { R"j([1,2])j", "v.json: expected an object" },
     { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","background":"pink"}]})j",
         "v.json: columns[0].background: unknown colour 'pink'" },
