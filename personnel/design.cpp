@@ -5,8 +5,6 @@
 
 namespace kelo {
 
-FontSpec songti10() { return FontSpec { QStringLiteral("宋体"), 10, 400 }; }
-
 CommandButton* button(
     QWidget* parent, const QRect& place, const QString& text, int taborder, std::function<void()> clicked)
 {

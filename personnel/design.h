@@ -10,9 +10,6 @@ class QWidget;
 namespace kelo {
 
 class CommandButton;
-struct FontSpec;
-
-FontSpec songti10();
 
 // A button at `place` (layout units) that runs `clicked` as its handler.
 CommandButton* button(

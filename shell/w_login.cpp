@@ -19,8 +19,6 @@ class w_login* w_login = nullptr;
 
 namespace {
 
-FontSpec songti10() { return FontSpec { QStringLiteral("宋体"), 10, 400 }; }
-
 CommandButton* button(
     QWidget* parent, const QRect& place, const QString& text, int taborder, std::function<void()> clicked)
 {

@@ -98,6 +98,8 @@ QFont FontSpec::toQFont() const
     return f;
 }
 
+FontSpec songti10() { return FontSpec { QStringLiteral("宋体"), 10, 400 }; }
+
 void setBackColour(QWidget* w, const Colour& c)
 {
     QPalette p = w->palette();

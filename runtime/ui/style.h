@@ -69,6 +69,9 @@ struct FontSpec {
     QFont toQFont() const;
 };
 
+// 宋体 10 point, normal weight: the windows' labels, group boxes and command buttons.
+FontSpec songti10();
+
 // Paints w's background (autoFillBackground) / its text in the given colour.
 void setBackColour(QWidget* w, const Colour& c);
 void setTextColour(QWidget* w, const Colour& c);

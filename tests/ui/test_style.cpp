@@ -42,3 +42,12 @@ TEST(Style, AlignmentsAreVerticallyCentred)
     EXPECT_EQ(alignmentOf(Align::Right), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_EQ(alignmentOf(Align::Center), Qt::AlignHCenter | Qt::AlignVCenter);
 }
+
+TEST(Style, SongtiTenIsTheWindowsPlainFont)
+{
+    const FontSpec f = songti10();
+    EXPECT_EQ(f.face, QStringLiteral("宋体"));
+    EXPECT_EQ(f.points, 10);
+    EXPECT_EQ(f.weight, 400);
+    EXPECT_FALSE(f.italic || f.underline);
+}
