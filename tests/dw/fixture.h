@@ -58,7 +58,7 @@ protected:
         setup::SetupOptions o;
         o.folder = home.path();
         o.password = QStringLiteral("secret");
-        o.demo = true;
+        o.demo = demo();
         o.strength = password::Strength::Minimum;
         const setup::SetupResult r = setup::createDatabase(o);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -72,11 +72,14 @@ protected:
         addViewSearchPath(home.file(QStringLiteral("views")));
     }
 
-    // Rows of a query, for checking what reached the database.
-    long count(const QString& sql)
+    // With the demo data (else the tables and the user alone).
+    virtual bool demo() const { return true; }
+
+    // The first value of a query, for checking what reached the database.
+    long count(const QString& sql, const QList<Value>& binds = {})
     {
         Value v;
-        trans.selectValue(sql, {}, &v);
+        EXPECT_EQ(trans.selectValue(sql, binds, &v), 0) << qPrintable(sql) << qPrintable(trans.sqlerrtext);
         return v.toLong();
     }
 

@@ -2,6 +2,7 @@
 // every view drawn without a warning (a PNG of each in the build folder), drop-down
 // fields showing the stored value, and the forms following modify.
 #include "db/transaction.h"
+#include "dw/fixture.h"
 #include "setup.h"
 #include "support/testutil.h"
 #include "ui/datawindow.h"
@@ -36,18 +37,11 @@ void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
         warnings << text;
 }
 
-class ViewWidgets : public ::testing::Test {
+class ViewWidgets : public test::DemoDatabase {
 protected:
     void SetUp() override
     {
-        setup::SetupOptions options;
-        options.folder = home.path();
-        options.password = QStringLiteral("secret");
-        options.demo = true;
-        options.strength = password::Strength::Minimum;
-        const setup::SetupResult r = setup::createDatabase(options);
-        ASSERT_TRUE(r.ok) << qPrintable(r.error);
-        ASSERT_EQ(sqlca.connectFile(r.databasePath), 0) << qPrintable(sqlca.sqlerrtext);
+        DemoDatabase::SetUp();
         previous = setDialogs(scripted);
         warnings.clear();
         oldHandler = qInstallMessageHandler(collect);
@@ -64,7 +58,7 @@ protected:
         window = std::make_unique<QWidget>();
         auto* dw = new DataWindow(window.get());
         EXPECT_TRUE(dw->setdataobject(view)) << qPrintable(view);
-        dw->settransobject(&sqlca);
+        dw->settransobject(&trans);
         dw->setUnitGeometry(0, 0, units.width(), units.height());
         window->resize(dw->size());
         window->show();
@@ -75,7 +69,7 @@ protected:
     Value first(const QString& sql)
     {
         Value v;
-        EXPECT_EQ(sqlca.selectValue(sql, {}, &v), 0) << qPrintable(sqlca.sqlerrtext);
+        EXPECT_EQ(trans.selectValue(sql, {}, &v), 0) << qPrintable(trans.sqlerrtext);
         return v;
     }
     QComboBox* combo(DataWindow* dw, const QString& column)
@@ -83,8 +77,6 @@ protected:
         return qobject_cast<QComboBox*>(dw->editorWidget(column));
     }
 
-    test::TempHome home;
-    Transaction sqlca;
     std::shared_ptr<ScriptedDialogs> scripted = std::make_shared<ScriptedDialogs>();
     std::shared_ptr<Dialogs> previous;
     QtMessageHandler oldHandler = nullptr;
@@ -143,7 +135,7 @@ TEST_F(ViewWidgets, EveryViewIsDrawnOverTheDemoDataWithoutAWarning)
 TEST_F(ViewWidgets, AMonthListShowsTheStoredNumberAsItsItem)
 {
     const Value id = first(QStringLiteral("SELECT MIN(\"id\") FROM \"考勤信息\""));
-    ASSERT_EQ(sqlca.execute(QStringLiteral("UPDATE \"考勤信息\" SET \"月\" = 4 WHERE \"id\" = ?1"), { id }), 0);
+    ASSERT_EQ(trans.execute(QStringLiteral("UPDATE \"考勤信息\" SET \"月\" = 4 WHERE \"id\" = ?1"), { id }), 0);
     DataWindow* dw = show(QStringLiteral("dw_qkgl_xg"), { id });
     ASSERT_EQ(dw->rowcount(), 1);
     QComboBox* box = combo(dw, QStringLiteral("月"));

@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "db/transaction.h"
 #include "dw/datastore.h"
+#include "dw/fixture.h"
 #include "dw/viewdef.h"
 #include "expr/expression.h"
 #include "setup.h"
@@ -313,43 +314,21 @@ TEST(ViewForms, EmployeeListDescribesItsColumns)
 // ---------------------------------------------------------------------------------------
 // Against a database.
 
-class ViewDatabase : public ::testing::Test {
+class ViewDatabase : public test::DemoDatabase {
 protected:
-    void SetUp() override
-    {
-        setup::SetupOptions options;
-        options.folder = home.path();
-        options.password = QStringLiteral("secret");
-        options.demo = demo();
-        options.strength = password::Strength::Minimum;
-        const setup::SetupResult r = setup::createDatabase(options);
-        ASSERT_TRUE(r.ok) << qPrintable(r.error);
-        ASSERT_EQ(sqlca.connectFile(r.databasePath), 0) << qPrintable(sqlca.sqlerrtext);
-    }
-    virtual bool demo() const { return true; }
-
-    long count(const QString& sql, const QList<Value>& binds = {})
-    {
-        Value v;
-        EXPECT_EQ(sqlca.selectValue(sql, binds, &v), 0) << qPrintable(sql) << qPrintable(sqlca.sqlerrtext);
-        return v.toLong();
-    }
     long exec(const QString& sql, const QList<Value>& binds = {})
     {
-        const long rc = sqlca.execute(sql, binds);
-        EXPECT_EQ(rc, 0) << qPrintable(sql) << qPrintable(sqlca.sqlerrtext);
+        const long rc = trans.execute(sql, binds);
+        EXPECT_EQ(rc, 0) << qPrintable(sql) << qPrintable(trans.sqlerrtext);
         return rc;
     }
     std::unique_ptr<DataStore> open(const char* view)
     {
         auto ds = std::make_unique<DataStore>();
         EXPECT_TRUE(ds->setdataobject(q(view))) << view;
-        EXPECT_EQ(ds->settransobject(&sqlca), 1);
+        EXPECT_EQ(ds->settransobject(&trans), 1);
         return ds;
     }
-
-    test::TempHome home;
-    Transaction sqlca;
 };
 
 const char* const kAttendanceJoin
@@ -488,7 +467,7 @@ TEST_F(ViewDatabase, AttendanceListFiltersByShownName)
 {
     Value name;
     ASSERT_EQ(
-        sqlca.selectValue(QStringLiteral("SELECT \"员工姓名\" FROM \"员工信息\" ORDER BY \"id\" LIMIT 1"), {}, &name),
+        trans.selectValue(QStringLiteral("SELECT \"员工姓名\" FROM \"员工信息\" ORDER BY \"id\" LIMIT 1"), {}, &name),
         0);
     const long expected
         = count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\" a JOIN \"员工信息\" b ON a.\"员工号\" = b.\"id\" "
@@ -525,7 +504,7 @@ TEST_F(ViewDatabase, DropDownsShowNames)
         ASSERT_GT(col, 0);
         for (long r = 1; r <= ds->rowcount(); ++r) {
             Value name;
-            const long found = sqlca.selectValue(q(c.lookup), { ds->getitem(r, col) }, &name);
+            const long found = trans.selectValue(q(c.lookup), { ds->getitem(r, col) }, &name);
             // The demo keeps employees whose position was removed.
             if (found == 100 && QLatin1String(c.column) == QLatin1String("所属职务"))
                 continue;
@@ -550,7 +529,7 @@ TEST_F(ViewDatabase, ItemsShowInTheirFormats)
     for (long r = 1; r <= positions->rowcount(); ++r) {
         Value shown;
         ASSERT_EQ(
-            sqlca.selectValue(QStringLiteral("SELECT printf('%.2f', \"职务工资\") FROM \"职务信息\" WHERE \"id\" = ?1"),
+            trans.selectValue(QStringLiteral("SELECT printf('%.2f', \"职务工资\") FROM \"职务信息\" WHERE \"id\" = ?1"),
                 { positions->getitem(r, QStringLiteral("id")) }, &shown),
             0);
         EXPECT_EQ(positions->displayText(r, wage), shown.toString()) << r;
@@ -571,14 +550,14 @@ TEST_F(ViewDatabase, ItemsShowInTheirFormats)
 TEST_F(ViewDatabase, UserListKeepsPasswordHashes)
 {
     Value stored;
-    ASSERT_EQ(sqlca.selectValue(QStringLiteral("SELECT \"密码\" FROM \"用户\""), {}, &stored), 0);
+    ASSERT_EQ(trans.selectValue(QStringLiteral("SELECT \"密码\" FROM \"用户\""), {}, &stored), 0);
     ASSERT_GT(stored.toString().size(), 50);
     auto users = open("dw_yhwh");
     ASSERT_EQ(users->retrieve(), 1);
     EXPECT_EQ(users->getitem(1, q("密码")), stored);
     ASSERT_EQ(users->setitem(1, q("权限"), Value::string(q("经理"))), 1);
     ASSERT_EQ(users->update(), 1) << qPrintable(users->dberror());
-    ASSERT_EQ(sqlca.commit(), 0);
+    ASSERT_EQ(trans.commit(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"用户\" WHERE \"密码\" = ?1 AND \"权限\" = ?2"),
                   { stored, Value::string(q("经理")) }),
         1);
@@ -608,7 +587,7 @@ TEST_F(ViewDatabase, EntryFormsInsertRows)
     form->setitem(1, q("年"), Value::string(QStringLiteral("2013")));
     form->setitem(1, q("月"), Value::string(QStringLiteral("4")));
     ASSERT_EQ(form->update(), 1) << qPrintable(form->dberror());
-    ASSERT_EQ(sqlca.commit(), 0);
+    ASSERT_EQ(trans.commit(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\"")), before + 1);
     const long id = form->getitem(1, q("id")).toLong();
     EXPECT_GT(id, 0);
@@ -622,7 +601,7 @@ TEST_F(ViewDatabase, EntryFormsInsertRows)
     auto editor = open("dw_qkgl_xg");
     ASSERT_EQ(editor->retrieve({ Value::fromLong(id) }), 1);
     Value name;
-    ASSERT_EQ(sqlca.selectValue(QStringLiteral("SELECT \"员工姓名\" FROM \"员工信息\" WHERE \"id\" = ?1"),
+    ASSERT_EQ(trans.selectValue(QStringLiteral("SELECT \"员工姓名\" FROM \"员工信息\" WHERE \"id\" = ?1"),
                   { Value::fromLong(employee) }, &name),
         0);
     EXPECT_EQ(editor->displayText(1, editor->columnIndex(q("员工号"))), name.toString());
@@ -660,7 +639,7 @@ TEST_F(ViewDatabase, WageCalculationWritesOnlyTheWage)
         js->setitem(r, q("上班天数"), Value::fromLong(1)); // typed in the grid, never stored
     }
     ASSERT_EQ(js->update(), 1) << qPrintable(js->dberror());
-    ASSERT_EQ(sqlca.commit(), 0);
+    ASSERT_EQ(trans.commit(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"考勤信息\" WHERE \"工资\" IS NOT NULL")), rows);
     EXPECT_EQ(
         count(QStringLiteral(
@@ -702,7 +681,7 @@ TEST_F(WageRule, Examples)
                             "?1, 2011, 1, ?2)"),
             { Value::fromLong(n), c.days });
     }
-    ASSERT_EQ(sqlca.commit(), 0);
+    ASSERT_EQ(trans.commit(), 0);
     const struct {
         const char* view;
         const char* id;
