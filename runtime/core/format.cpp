@@ -1,13 +1,15 @@
 #include "format.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace kelo {
 
 namespace {
 
-bool isGeneral(const QString& format)
+bool isGeneralFormat(const QString& format)
 {
     return format.isEmpty() || format.compare(QLatin1String("[general]"), Qt::CaseInsensitive) == 0;
 }
@@ -142,14 +144,16 @@ bool isDateMask(const QString& format)
 
 QString pad2(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-QString formatDateTime(const QDate& date, const QTime& time, const QString& format)
+struct DateToken {
+    char16_t letter; // 0 for literal text
+    int count;
+    QString text;
+    bool minutes = false; // an 'm' that stands for minutes
+};
+
+QList<DateToken> dateTokens(const QString& format)
 {
-    struct Token {
-        char16_t letter; // 0 for literal text
-        int count;
-        QString text;
-    };
-    QList<Token> tokens;
+    QList<DateToken> tokens;
     for (qsizetype i = 0; i < format.size();) {
         if (isDateLetter(format[i])) {
             const char16_t l = format[i].toLower().unicode();
@@ -172,9 +176,15 @@ QString formatDateTime(const QDate& date, const QTime& time, const QString& form
                 return tokens[k].letter;
         return 0;
     };
-    QString out;
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
+    // Minutes when it follows the hour or precedes the seconds, the month otherwise.
+    for (qsizetype i = 0; i < tokens.size(); ++i)
+        tokens[i].minutes = tokens[i].letter == u'm' && (neighbour(i, -1) == u'h' || neighbour(i, 1) == u's');
+    return tokens;
+}
+
+void appendDateTime(QString& out, const QDate& date, const QTime& time, const QList<DateToken>& tokens)
+{
+    for (const DateToken& t : tokens) {
         switch (t.letter) {
         case 0:
             out += t.text;
@@ -192,9 +202,7 @@ QString formatDateTime(const QDate& date, const QTime& time, const QString& form
             out += t.count == 1 ? QString::number(time.second()) : pad2(time.second());
             break;
         case u'm': {
-            // Minutes when it follows the hour or precedes the seconds, the month otherwise.
-            const bool minutes = neighbour(i, -1) == u'h' || neighbour(i, 1) == u's';
-            const int n = minutes ? time.minute() : date.month();
+            const int n = t.minutes ? time.minute() : date.month();
             out += t.count == 1 ? QString::number(n) : pad2(n);
             break;
         }
@@ -202,16 +210,236 @@ QString formatDateTime(const QDate& date, const QTime& time, const QString& form
             break;
         }
     }
-    return out;
+}
+
+// The date and time a date mask shows of a date, datetime or time value; false for
+// an invalid one (shown as "").
+bool dateAndTime(const Value& v, QDate* date, QTime* time)
+{
+    *time = QTime(0, 0);
+    if (v.type() == ValueType::Date) {
+        *date = *v.get<QDate>();
+    } else if (v.type() == ValueType::DateTime) {
+        *date = v.get<QDateTime>()->date();
+        *time = v.get<QDateTime>()->time();
+    } else {
+        *date = QDate(1900, 1, 1);
+        *time = *v.get<QTime>();
+    }
+    return date->isValid() && time->isValid();
+}
+
+// Reals beyond the decimal range, or not finite, show their general text whatever the mask.
+bool realOutsideMasks(const Value& v)
+{
+    if (v.type() != ValueType::Real)
+        return false;
+    const double r = *v.get<double>();
+    return !std::isfinite(r) || std::fabs(r) >= 1e18;
+}
+
+// ---- the read-once path: digits written straight into the text, no text per number
+
+// The digits of |d| split at the point: the integer digits ("0" when there are
+// none) and exactly d.scale() fraction digits.
+struct Digits {
+    char integer[24];
+    int intLen = 0;
+    char fraction[Decimal::maxScale + 1];
+    int fracLen = 0;
+
+    explicit Digits(const Decimal& d)
+    {
+        const std::int64_t u = d.units();
+        const std::uint64_t magnitude
+            = u < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(u) : static_cast<std::uint64_t>(u);
+        char all[24];
+        const int n = static_cast<int>(std::to_chars(all, all + sizeof all, magnitude).ptr - all);
+        fracLen = d.scale();
+        const int whole = n - fracLen;
+        if (whole > 0) {
+            std::memcpy(integer, all, static_cast<size_t>(whole));
+            intLen = whole;
+        } else {
+            integer[0] = '0';
+            intLen = 1;
+        }
+        for (int i = 0; i < fracLen; ++i)
+            fraction[i] = whole + i < 0 ? '0' : all[whole + i];
+    }
+};
+
+// The general text of a decimal, as Decimal::toGeneralString gives it.
+void appendGeneralDecimal(QString& out, const Decimal& d)
+{
+    if (d.isZero()) {
+        out += u'0';
+        return;
+    }
+    const Digits digits(d);
+    int frac = digits.fracLen;
+    while (frac > 0 && digits.fraction[frac - 1] == '0')
+        --frac;
+    if (d.isNegative())
+        out += u'-';
+    out += QLatin1StringView(digits.integer, digits.intLen);
+    if (frac > 0) {
+        out += u'.';
+        out += QLatin1StringView(digits.fraction, frac);
+    }
+}
+
+void appendGeneral(QString& out, const Value& v)
+{
+    switch (v.type()) {
+    case ValueType::Long: {
+        char buf[16];
+        const auto end = std::to_chars(buf, buf + sizeof buf, *v.get<std::int32_t>()).ptr;
+        out += QLatin1StringView(buf, end - buf);
+        return;
+    }
+    case ValueType::Decimal:
+        appendGeneralDecimal(out, *v.get<Decimal>());
+        return;
+    case ValueType::String:
+        out += *v.get<QString>();
+        return;
+    default:
+        out += v.toString();
+    }
+}
+
+// |d| with the mask, without sign; d is already rounded to the mask's places.
+void appendMasked(QString& out, const Decimal& d, const NumberMask& m)
+{
+    const Digits digits(d);
+    int frac = digits.fracLen;
+    while (frac > m.minFrac && digits.fraction[frac - 1] == '0')
+        --frac;
+    int intLen = digits.intLen;
+    if (intLen == 1 && digits.integer[0] == '0' && m.minInt == 0)
+        intLen = 0;
+    const int zeros = std::max(0, m.minInt - intLen);
+    const int shown = intLen + zeros;
+    out += m.prefix;
+    for (int i = 0; i < shown; ++i) {
+        if (m.group && i > 0 && (shown - i) % 3 == 0)
+            out += u',';
+        out += QLatin1Char(i < zeros ? '0' : digits.integer[i - zeros]);
+    }
+    if (frac > 0) {
+        out += u'.';
+        out += QLatin1StringView(digits.fraction, frac);
+    }
+    out += m.suffix;
 }
 
 } // namespace
+
+struct DisplayFormat::Compiled {
+    enum class Kind : unsigned char { General, Asterisks, Other } kind = Kind::General;
+    QString format;
+    std::optional<NumberMask> positive, negative;
+    bool negativeLiteral = false; // a second section of literal text only
+    QString negativeText;
+    bool dateMask = false;
+    QList<DateToken> dateTokens;
+};
+
+DisplayFormat::DisplayFormat(const QString& format)
+{
+    auto c = std::make_shared<Compiled>();
+    c->format = format;
+    if (isGeneralFormat(format)) {
+        c->kind = Compiled::Kind::General;
+    } else if (onlyAsterisks(format)) {
+        c->kind = Compiled::Kind::Asterisks;
+    } else {
+        c->kind = Compiled::Kind::Other;
+        const QStringList sections = format.split(u';');
+        c->positive = parseNumberMask(sections[0]);
+        if (c->positive && sections.size() > 1 && !sections[1].isEmpty()) {
+            c->negative = parseNumberMask(sections[1]);
+            c->negativeLiteral = !c->negative;
+            c->negativeText = sections[1];
+        }
+        c->dateMask = isDateMask(format);
+        if (c->dateMask)
+            c->dateTokens = dateTokens(format);
+    }
+    c_ = std::move(c);
+}
+
+bool DisplayFormat::isGeneral() const { return c_->kind == Compiled::Kind::General; }
+
+QString DisplayFormat::text(const Value& v) const
+{
+    if (c_->kind == Compiled::Kind::General && v.isString())
+        return *v.get<QString>(); // shared, not copied
+    QString out;
+    appendTo(out, v);
+    return out;
+}
+
+void DisplayFormat::appendTo(QString& out, const Value& v) const
+{
+    const Compiled& c = *c_;
+    if (v.isNull())
+        return;
+    if (c.kind == Compiled::Kind::General) {
+        appendGeneral(out, v);
+        return;
+    }
+    if (c.kind == Compiled::Kind::Asterisks) {
+        out += c.format;
+        return;
+    }
+    switch (v.type()) {
+    case ValueType::Long:
+    case ValueType::Decimal:
+    case ValueType::Real: {
+        if (!c.positive || realOutsideMasks(v)) {
+            appendGeneral(out, v);
+            return;
+        }
+        const Decimal value = v.type() == ValueType::Long ? Decimal::fromLong(*v.get<std::int32_t>()) : v.toDecimal();
+        const Decimal rounded = value.rescaled(c.positive->maxFrac);
+        if (!rounded.isNegative()) {
+            appendMasked(out, rounded, *c.positive);
+        } else if (c.negative) {
+            const Decimal r = value.rescaled(c.negative->maxFrac);
+            appendMasked(out, r, r.isNegative() ? *c.negative : *c.positive);
+        } else if (c.negativeLiteral) {
+            out += c.negativeText;
+        } else {
+            out += u'-';
+            appendMasked(out, rounded, *c.positive);
+        }
+        return;
+    }
+    case ValueType::Date:
+    case ValueType::DateTime:
+    case ValueType::Time: {
+        if (!c.dateMask) {
+            appendGeneral(out, v);
+            return;
+        }
+        QDate date;
+        QTime time;
+        if (dateAndTime(v, &date, &time))
+            appendDateTime(out, date, time, c.dateTokens);
+        return;
+    }
+    default:
+        appendGeneral(out, v);
+    }
+}
 
 QString formatValue(const Value& v, const QString& format)
 {
     if (v.isNull())
         return QString();
-    if (isGeneral(format))
+    if (isGeneralFormat(format))
         return v.toString();
     if (onlyAsterisks(format))
         return format;
@@ -219,11 +447,8 @@ QString formatValue(const Value& v, const QString& format)
     case ValueType::Long:
     case ValueType::Decimal:
     case ValueType::Real: {
-        if (v.type() == ValueType::Real) {
-            const double r = *v.get<double>();
-            if (!std::isfinite(r) || std::fabs(r) >= 1e18)
-                return v.toString();
-        }
+        if (realOutsideMasks(v))
+            return v.toString();
         return formatNumber(v.toDecimal(), format).value_or(v.toString());
     }
     case ValueType::Date:
@@ -232,19 +457,12 @@ QString formatValue(const Value& v, const QString& format)
         if (!isDateMask(format))
             return v.toString();
         QDate date;
-        QTime time(0, 0);
-        if (v.type() == ValueType::Date) {
-            date = *v.get<QDate>();
-        } else if (v.type() == ValueType::DateTime) {
-            date = v.get<QDateTime>()->date();
-            time = v.get<QDateTime>()->time();
-        } else {
-            date = QDate(1900, 1, 1);
-            time = *v.get<QTime>();
-        }
-        if (!date.isValid() || !time.isValid())
+        QTime time;
+        if (!dateAndTime(v, &date, &time))
             return QString();
-        return formatDateTime(date, time, format);
+        QString out;
+        appendDateTime(out, date, time, dateTokens(format));
+        return out;
     }
     default:
         return v.toString();

@@ -3,6 +3,7 @@
 #include "value.h"
 
 #include <QString>
+#include <memory>
 
 namespace kelo {
 
@@ -19,5 +20,22 @@ namespace kelo {
 // A text value keeps its text; a mask that does not fit the value's kind, or that is
 // not understood, gives the general text. A null value gives "".
 QString formatValue(const Value& v, const QString& format);
+
+// A display format read once, for showing many values with it (a column of a list,
+// a file of 100,000 rows): text() and appendTo() give exactly what formatValue gives,
+// without reading the format again or building a text per number.
+class DisplayFormat {
+public:
+    explicit DisplayFormat(const QString& format = QString());
+    QString text(const Value& v) const;
+    void appendTo(QString& out, const Value& v) const;
+    // The general text: "[general]" in any letter case, or empty.
+    bool isGeneral() const;
+
+    struct Compiled;
+
+private:
+    std::shared_ptr<const Compiled> c_;
+};
 
 } // namespace kelo

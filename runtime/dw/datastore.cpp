@@ -106,7 +106,21 @@ ViewDefinition& DataStore::Impl::writableView()
 {
     if (!own)
         own = std::make_shared<ViewDefinition>(*base);
+    formats.clear(); // the caller may change a format
     return *own;
+}
+
+const DisplayFormat& DataStore::Impl::formatOf(int index) const
+{
+    if (formats.empty()) {
+        const ViewDefinition* v = view();
+        formats.reserve(static_cast<size_t>(width()));
+        for (const ColumnDef& c : v->columns)
+            formats.emplace_back(c.format);
+        for (const ComputeDef& c : v->computes)
+            formats.emplace_back(c.format);
+    }
+    return formats[static_cast<size_t>(index)];
 }
 
 int DataStore::Impl::indexOf(const QString& name) const
@@ -621,6 +635,7 @@ void DataStore::setDefinition(std::shared_ptr<const ViewDefinition> def)
 {
     d->base = std::move(def);
     d->own.reset();
+    d->formats.clear();
     d->dataobject = d->base ? d->base->name : QString();
     d->primary.clear();
     d->filtered.clear();
@@ -936,30 +951,41 @@ Value DataStore::computed(long row, const QString& name) const
 
 QString DataStore::displayText(long row, int column) const
 {
+    QString shown;
+    appendDisplayText(shown, row, column);
+    return shown;
+}
+
+void DataStore::appendDisplayText(QString& out, long row, int column) const
+{
     const Row* r = d->rowAt(row);
     if (!r || column < 1 || column > d->width())
-        return QString();
+        return;
     const int c = column - 1;
-    if (c >= d->ncols)
-        return formatValue(d->item(*r, c, row), d->view()->computes[c - d->ncols].format);
+    if (c >= d->ncols) {
+        d->formatOf(c).appendTo(out, d->item(*r, c, row));
+        return;
+    }
     const ColumnDef& col = d->view()->columns[c];
     switch (col.edit.style) {
     case EditStyle::DropDownList:
     case EditStyle::DropDownDW:
     case EditStyle::RadioButtons:
-        return d->lookupText(*r, c);
+        out += d->lookupText(*r, c);
+        return;
     default:
         break;
     }
     const Value& v = r->items[static_cast<size_t>(c)];
-    const QString shown = formatValue(v, col.format);
     // A password is never shown as text: an asterisk mask format stands as it is,
     // any other shows one asterisk per character.
-    if (!col.edit.password || v.isNull())
-        return shown;
+    if (!col.edit.password || v.isNull()) {
+        d->formatOf(c).appendTo(out, v);
+        return;
+    }
     const bool mask = !col.format.isEmpty()
         && std::all_of(col.format.begin(), col.format.end(), [](QChar c) { return c == QLatin1Char('*'); });
-    return mask ? col.format : QString(shown.size(), QLatin1Char('*'));
+    out += mask ? col.format : QString(d->formatOf(c).text(v).size(), QLatin1Char('*'));
 }
 
 QString DataStore::lookupdisplay(long row, int column) const

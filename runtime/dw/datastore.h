@@ -91,6 +91,8 @@ public:
     // Text shown for an item: drop-down display value, code-table display, format
     // applied. Column numbers after the columns are the computed fields.
     QString displayText(long row, int column) const;
+    // The same text appended to `out`, for writing many items without a text each.
+    void appendDisplayText(QString& out, long row, int column) const;
     // dddw/ddlb display value, else the item text; empty for a key a fixed dddw list lacks.
     QString lookupdisplay(long row, int column) const;
 

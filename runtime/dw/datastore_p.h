@@ -1,5 +1,6 @@
 #pragma once
 // Inside of DataStore, shared by its source files.
+#include "core/format.h"
 #include "dw/datastore.h"
 #include "expr/expression.h"
 
@@ -139,8 +140,13 @@ struct DataStore::Impl : public ExprScope {
     mutable int lookupData = -1, lookupDisplay = -1;
     mutable bool lookupValid = false;
 
+    // The display formats of the columns, then of the computed fields, read once
+    // after each change of the view.
+    mutable std::vector<DisplayFormat> formats;
+
     const ViewDefinition* view() const { return own ? own.get() : base.get(); }
     ViewDefinition& writableView();
+    const DisplayFormat& formatOf(int index) const;
 
     int indexOf(const QString& name) const override;
     int width() const { return ncols + ncomp; }

@@ -3,6 +3,7 @@
 #include "export_p.h"
 
 #include <QSaveFile>
+#include <algorithm>
 
 namespace kelo {
 
@@ -12,6 +13,52 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         *error = file.errorString();
         file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+PieceFile::PieceFile(const QString& path)
+    : file_(path)
+{
+    ok_ = file_.open(QIODevice::WriteOnly);
+    grow(kPiece + kPiece / 2);
+}
+
+void PieceFile::grow(qsizetype n)
+{
+    const qsizetype used = cur_ - buf_.data();
+    buf_.resize(static_cast<size_t>(std::max(used + n, 2 * static_cast<qsizetype>(buf_.size()))));
+    cur_ = buf_.data() + used;
+    end_ = buf_.data() + buf_.size();
+}
+
+void PieceFile::appendUtf8(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    reserve(utf8_.requiredSpace(n));
+    qsizetype i = 0;
+    for (; i < n && p[i] < 0x80; ++i)
+        *cur_++ = static_cast<char>(p[i]);
+    if (i < n)
+        cur_ = utf8_.appendToBuffer(cur_, text.mid(i));
+}
+
+void PieceFile::flush()
+{
+    const qsizetype used = cur_ - buf_.data();
+    if (ok_ && file_.write(buf_.data(), used) != used)
+        ok_ = false;
+    cur_ = buf_.data();
+}
+
+bool PieceFile::finish(QString* error)
+{
+    flush();
+    if (!ok_ || !file_.commit()) {
+        *error = file_.errorString();
+        file_.cancelWriting();
         return false;
     }
     return true;

@@ -7,7 +7,7 @@ namespace {
 
 // A value holding a tab, a line break or a leading quote is quoted, its quotes
 // doubled, so it stays one field of its row (as spreadsheet programs read it).
-void appendField(QString& out, const QString& value)
+void appendField(PieceFile& out, QStringView value)
 {
     bool quote = value.startsWith(QLatin1Char('"'));
     for (qsizetype i = 0; i < value.size() && !quote; ++i) {
@@ -15,41 +15,55 @@ void appendField(QString& out, const QString& value)
         quote = c == u'\t' || c == u'\n' || c == u'\r';
     }
     if (!quote) {
-        out += value;
+        out.appendUtf8(value);
         return;
     }
-    out += QLatin1Char('"');
+    QString quoted = QStringLiteral("\"");
     for (QChar c : value) {
         if (c == QLatin1Char('"'))
-            out += QLatin1Char('"');
-        out += c;
+            quoted += QLatin1Char('"');
+        quoted += c;
     }
-    out += QLatin1Char('"');
+    quoted += QLatin1Char('"');
+    out.appendUtf8(quoted);
 }
 
-void appendEscaped(QString& out, const QString& text)
+void appendEscaped(PieceFile& out, QStringView text)
 {
-    for (QChar c : text) {
+    qsizetype plain = 0;
+    while (plain < text.size()) {
+        const char16_t c = text[plain].unicode();
+        if (c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'')
+            break;
+        ++plain;
+    }
+    if (plain == text.size()) {
+        out.appendUtf8(text);
+        return;
+    }
+    QString escaped = text.left(plain).toString();
+    for (QChar c : text.mid(plain)) {
         switch (c.unicode()) {
         case '&':
-            out += QLatin1String("&amp;");
+            escaped += QLatin1String("&amp;");
             break;
         case '<':
-            out += QLatin1String("&lt;");
+            escaped += QLatin1String("&lt;");
             break;
         case '>':
-            out += QLatin1String("&gt;");
+            escaped += QLatin1String("&gt;");
             break;
         case '"':
-            out += QLatin1String("&quot;");
+            escaped += QLatin1String("&quot;");
             break;
         case '\'':
-            out += QLatin1String("&#39;");
+            escaped += QLatin1String("&#39;");
             break;
         default:
-            out += c;
+            escaped += c;
         }
     }
+    out.appendUtf8(escaped);
 }
 
 } // namespace
@@ -58,21 +72,27 @@ void appendEscaped(QString& out, const QString& text)
 bool writeText(const DataStore& store, const QString& path, bool headings, QString* error, QString*)
 {
     const QList<ShownColumn> columns = shownColumns(store);
-    QString out;
-    auto line = [&](auto field) {
+    PieceFile out(path);
+    if (headings) {
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
-                out += QLatin1Char('\t');
-            appendField(out, field(columns[i]));
+                out.put('\t');
+            appendField(out, plainHeading(columns[i].heading));
         }
-        out += QLatin1String("\r\n");
-    };
-    if (headings)
-        line([](const ShownColumn& c) { return plainHeading(c.heading); });
+        out.put("\r\n");
+    }
+    ShownCells cells(store, columns);
     const long rows = store.rowcount();
-    for (long row = 1; row <= rows; ++row)
-        line([&](const ShownColumn& c) { return shownText(store, row, c); });
-    return writeWholeFile(path, out.toUtf8(), error);
+    for (long row = 1; row <= rows; ++row) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                out.put('\t');
+            appendField(out, cells.text(row, i));
+        }
+        out.put("\r\n");
+        out.write();
+    }
+    return out.finish(error);
 }
 
 // One HTML document with one table: a heading row of th cells, a row of td cells
@@ -80,30 +100,33 @@ bool writeText(const DataStore& store, const QString& path, bool headings, QStri
 bool writeHtml(const DataStore& store, const QString& path, bool headings, QString* error, QString*)
 {
     const QList<ShownColumn> columns = shownColumns(store);
-    QString out = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
+    PieceFile out(path);
+    out.put("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
     appendEscaped(out, store.dataobject());
-    out += QLatin1String("</title>\n</head>\n<body>\n<table border=\"1\">\n");
+    out.put("</title>\n</head>\n<body>\n<table border=\"1\">\n");
     if (headings) {
-        out += QLatin1String("<tr>");
+        out.put("<tr>");
         for (const ShownColumn& c : columns) {
-            out += QLatin1String("<th>");
+            out.put("<th>");
             appendEscaped(out, plainHeading(c.heading));
-            out += QLatin1String("</th>");
+            out.put("</th>");
         }
-        out += QLatin1String("</tr>\n");
+        out.put("</tr>\n");
     }
+    ShownCells cells(store, columns);
     const long rows = store.rowcount();
     for (long row = 1; row <= rows; ++row) {
-        out += QLatin1String("<tr>");
-        for (const ShownColumn& c : columns) {
-            out += QLatin1String("<td>");
-            appendEscaped(out, shownText(store, row, c));
-            out += QLatin1String("</td>");
+        out.put("<tr>");
+        for (int i = 0; i < columns.size(); ++i) {
+            out.put("<td>");
+            appendEscaped(out, cells.text(row, i));
+            out.put("</td>");
         }
-        out += QLatin1String("</tr>\n");
+        out.put("</tr>\n");
+        out.write();
     }
-    out += QLatin1String("</table>\n</body>\n</html>\n");
-    return writeWholeFile(path, out.toUtf8(), error);
+    out.put("</table>\n</body>\n</html>\n");
+    return out.finish(error);
 }
 
 } // namespace kelo

@@ -1,6 +1,9 @@
 #include "shown_columns.h"
 
+#include "core/format.h"
+
 #include <algorithm>
+#include <charconv>
 
 namespace kelo {
 
@@ -57,34 +60,102 @@ QString plainHeading(const QString& heading)
     return heading.mid(i);
 }
 
+namespace {
+
+int storeColumn(const DataStore& store, const ShownColumn& column)
+{
+    return column.column > 0 ? column.column : store.columnCount() + column.compute + 1;
+}
+
+} // namespace
+
 QString shownText(const DataStore& store, long row, const ShownColumn& column)
 {
-    return store.displayText(row, column.column > 0 ? column.column : store.columnCount() + column.compute + 1);
+    return store.displayText(row, storeColumn(store, column));
+}
+
+void appendShownText(QString& out, const DataStore& store, long row, const ShownColumn& column)
+{
+    store.appendDisplayText(out, row, storeColumn(store, column));
 }
 
 std::optional<double> shownNumber(const DataStore& store, long row, const ShownColumn& column)
 {
     const ViewDefinition& def = *store.definition();
-    Value v;
-    QString format;
+    const QString* format = nullptr;
     if (column.column > 0) {
         const ColumnDef& c = def.columns[column.column - 1];
         if (c.edit.style == EditStyle::DropDownList || c.edit.style == EditStyle::DropDownDW
             || c.edit.style == EditStyle::RadioButtons || c.edit.password)
             return std::nullopt;
-        v = store.getitem(row, column.column);
-        format = c.format;
+        format = &c.format;
     } else {
-        v = store.computed(row, column.name);
-        format = def.computes[column.compute].format;
+        format = &def.computes[column.compute].format;
     }
+    const Value v = store.getitem(row, storeColumn(store, column));
     if (!v.isNumber())
         return std::nullopt;
     // The general format shows the value itself.
-    if (format.isEmpty() || format.compare(QLatin1String("[general]"), Qt::CaseInsensitive) == 0)
+    if (format->isEmpty() || format->compare(QLatin1String("[general]"), Qt::CaseInsensitive) == 0)
         return v.toReal();
     bool ok = false;
     const double seen = shownText(store, row, column).toDouble(&ok);
+    return ok ? seen : v.toReal();
+}
+
+ShownCells::ShownCells(const DataStore& store, const QList<ShownColumn>& columns)
+    : store_(store)
+{
+    const ViewDefinition& def = *store.definition();
+    for (const ShownColumn& c : columns) {
+        Plan p;
+        p.storeColumn = storeColumn(store, c);
+        const QString& format = c.column > 0 ? def.columns[c.column - 1].format : def.computes[c.compute].format;
+        p.general = DisplayFormat(format).isGeneral();
+        p.numeric = true;
+        if (c.column > 0) {
+            const EditStyle& e = def.columns[c.column - 1].edit;
+            p.numeric = !(e.style == EditStyle::DropDownList || e.style == EditStyle::DropDownDW
+                || e.style == EditStyle::RadioButtons || e.password);
+        }
+        p.asStored = p.numeric && p.general;
+        plans_.push_back(p);
+    }
+}
+
+QStringView ShownCells::text(long row, int i)
+{
+    const Plan& p = plans_[static_cast<size_t>(i)];
+    if (p.asStored) {
+        held_ = store_.getitem(row, p.storeColumn);
+        if (const QString* s = held_.get<QString>())
+            return *s;
+        if (const std::int32_t* n = held_.get<std::int32_t>()) {
+            char buf[16];
+            const int len = static_cast<int>(std::to_chars(buf, buf + sizeof buf, *n).ptr - buf);
+            std::copy(buf, buf + len, digits_);
+            return QStringView(digits_, len);
+        }
+        if (held_.isNull())
+            return QStringView();
+    }
+    shown_.resize(0);
+    store_.appendDisplayText(shown_, row, p.storeColumn);
+    return shown_;
+}
+
+std::optional<double> ShownCells::number(long row, int i)
+{
+    const Plan& p = plans_[static_cast<size_t>(i)];
+    if (!p.numeric)
+        return std::nullopt;
+    const Value v = store_.getitem(row, p.storeColumn);
+    if (!v.isNumber())
+        return std::nullopt;
+    if (p.general)
+        return v.toReal();
+    bool ok = false;
+    const double seen = text(row, i).toDouble(&ok);
     return ok ? seen : v.toReal();
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace kelo {
 
@@ -30,11 +31,37 @@ QString plainHeading(const QString& heading);
 // The text a user sees in one cell: a drop-down's display value, a code table's
 // display, the display format applied, a password masked.
 QString shownText(const DataStore& store, long row, const ShownColumn& column);
+// The same text appended to `out`.
+void appendShownText(QString& out, const DataStore& store, long row, const ShownColumn& column);
 
 // The number a cell shows: for a numeric item without a lookup or mask, or a
 // numeric computed field, its shown text read as a number (so a "0.00" format
 // rounds as seen), else the value itself (the general format, or a format that
 // adds other characters). None for a text, a null, a lookup or a password.
 std::optional<double> shownNumber(const DataStore& store, long row, const ShownColumn& column);
+
+// The shown texts and numbers of many rows, exactly as shownText and shownNumber
+// give them, each column's way to them resolved once: a stored text or a whole
+// number in the general format is taken as it stands, without building a text.
+class ShownCells {
+public:
+    ShownCells(const DataStore& store, const QList<ShownColumn>& columns);
+    // The text of the i-th column (0-based) in `row`; valid until the next call.
+    QStringView text(long row, int i);
+    std::optional<double> number(long row, int i);
+
+private:
+    struct Plan {
+        int storeColumn = 0;
+        bool asStored = false; // plain edit, no password, general format
+        bool numeric = false; // may show a number (no lookup, no password)
+        bool general = false;
+    };
+    const DataStore& store_;
+    std::vector<Plan> plans_;
+    Value held_; // keeps the text that text() gives a view of
+    QString shown_;
+    char16_t digits_[16];
+};
 
 } // namespace kelo

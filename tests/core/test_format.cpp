@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
 using kelo::Decimal;
+using kelo::DisplayFormat;
 using kelo::formatValue;
 using kelo::Value;
 
@@ -60,4 +66,50 @@ TEST(Format, Table)
     for (const Case& c : cases)
         EXPECT_EQ(formatValue(c.v, QString::fromUtf8(c.format)), QString::fromUtf8(c.out))
             << c.format << " <- " << c.v.toString().toStdString();
+}
+
+// A format read once shows every value exactly as formatValue does, appended after
+// text already there.
+TEST(Format, ReadOnceGivesWhatFormatValueGives)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<Value> values = { Value(), Value::boolean(true), Value::fromLong(0), Value::fromLong(1),
+        Value::fromLong(-1), Value::fromLong(7), Value::fromLong(999), Value::fromLong(1000), Value::fromLong(-1234567),
+        Value::fromLong(std::numeric_limits<std::int32_t>::max()),
+        Value::fromLong(std::numeric_limits<std::int32_t>::min()), Value::fromDecimal(Decimal(0, 2)),
+        Value::fromDecimal(Decimal(1250, 2)), Value::fromDecimal(Decimal(-1234565, 3)),
+        Value::fromDecimal(Decimal(-4, 3)), Value::fromDecimal(Decimal(5, 1)), Value::fromDecimal(Decimal(7, 5)),
+        Value::fromDecimal(Decimal(-7, 18)), Value::fromDecimal(Decimal(1234567891, 2)),
+        Value::fromDecimal(Decimal(999999999999999999, 0)), Value::fromDecimal(Decimal(-999999999999999999, 9)),
+        Value::fromDecimal(Decimal(300000, 2)), Value::real(1234.565), Value::real(2.675), Value::real(-2.5),
+        Value::real(0.1), Value::real(-0.0), Value::real(783.3333333333334), Value::real(1e17), Value::real(1e18),
+        Value::real(-1e-10), Value::real(std::nan("")), Value::real(inf), Value::real(-inf), Value::string(QString()),
+        Value::string(QStringLiteral("张三")), Value::string(QStringLiteral("12.345")), Value::date(QDate(2024, 3, 5)),
+        Value::date(QDate(987, 12, 31)), Value::date(QDate()),
+        Value::dateTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), Value::time(QTime(23, 4, 5)),
+        Value::time(QTime()) };
+    // Random money and reals with many places, of both signs.
+    std::mt19937 gen(11);
+    for (int i = 0; i < 300; ++i) {
+        const std::int64_t units = static_cast<std::int64_t>(gen() % 2000000000u) - 1000000000;
+        values.push_back(Value::fromDecimal(Decimal(units, static_cast<int>(gen() % 7))));
+        values.push_back(Value::real(static_cast<double>(units) / 997.0));
+    }
+    const char* const formats[] = { "", "[general]", "[General]", "0.00", "#,##0.00", "0", "#,##0", "0.##", ".00",
+        "0.0", "0.00;(0.00)", "0.00;负", "0.00;", "0.00元", "¥#,##0.00", "0,000.00", "000000", "#", "##.##", "#,###",
+        "0.000000000000000000", "0.0000000000000000000", "0.0.0", "*********", "***", "yyyy-mm-dd", "yyyymmdd",
+        "yy/m/d", "yyyy年mm月dd日", "hh:mm:ss", "hhmmss", "mm:ss", "h:m:s", "yyyymmdd hhmmss", "abc" };
+    for (const char* f : formats) {
+        const QString format = QString::fromUtf8(f);
+        const DisplayFormat once(format);
+        EXPECT_EQ(
+            once.isGeneral(), format.isEmpty() || format.compare(QLatin1String("[general]"), Qt::CaseInsensitive) == 0);
+        for (const Value& v : values) {
+            const QString plain = formatValue(v, format);
+            QString appended = QStringLiteral("前");
+            once.appendTo(appended, v);
+            ASSERT_EQ(once.text(v), plain) << f << " <- " << v.toString().toStdString();
+            ASSERT_EQ(appended, QStringLiteral("前") + plain) << f << " <- " << v.toString().toStdString();
+        }
+    }
 }

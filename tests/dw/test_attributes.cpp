@@ -208,3 +208,18 @@ TEST_F(Attributes, WritersScopeLeavesNoRegistrationBehind)
     EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.x"), QStringLiteral("inside"), true), -1);
     EXPECT_EQ(ds.saveas(QStringLiteral("/tmp/a.x"), QStringLiteral("before"), true), 1);
 }
+
+TEST_F(Attributes, AModifiedFormatShowsAtOnce)
+{
+    const long r = ds.insertrow(0);
+    ds.setitem(r, QStringLiteral("pay"), Value::fromDecimal(Decimal(123456, 2)));
+    const int pay = ds.columnIndex(QStringLiteral("pay")), twice = ds.columnCount() + 1;
+    EXPECT_EQ(ds.displayText(r, pay), QStringLiteral("1234.56"));
+    EXPECT_EQ(ds.displayText(r, twice), QStringLiteral("2469.1"));
+    EXPECT_EQ(ds.modify(QStringLiteral("pay.format='#,##0.000' twice.format='0'")), QString());
+    EXPECT_EQ(ds.displayText(r, pay), QStringLiteral("1,234.560"));
+    EXPECT_EQ(ds.displayText(r, twice), QStringLiteral("2469"));
+    ds.setDefinition(test::makeView(kSmallView, QStringLiteral("t_small")));
+    ds.setitem(ds.insertrow(0), QStringLiteral("pay"), Value::fromDecimal(Decimal(5, 0)));
+    EXPECT_EQ(ds.displayText(1, pay), QStringLiteral("5.00"));
+}
