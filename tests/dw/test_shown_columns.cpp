@@ -1,6 +1,8 @@
 #include "dw/shown_columns.h"
 #include "fixture.h"
 
+#include <random>
+
 using namespace kelo;
 
 namespace {
@@ -112,4 +114,66 @@ TEST_F(ShownColumns, CellsShowTheirDisplayTextAndNumbersTheNumberSeen)
     }
     ds.setitem(row, QStringLiteral("year"), Value::null());
     EXPECT_EQ(shownNumber(ds, row, shown[0]), std::nullopt);
+}
+
+// Cells read many rows at a time give what shownText and shownNumber give, for
+// every kind of item, format and edit style, nulls included.
+TEST(ShownCells, GiveWhatTheCellFunctionsGive)
+{
+    const char* const view = R"j({
+      "name": "t_cells", "style": "grid",
+      "columns": [
+        { "name": "n", "type": "long", "x": 1 },
+        { "name": "d", "type": "decimal(2)", "x": 2 },
+        { "name": "m", "type": "decimal(2)", "format": "0.00", "x": 3 },
+        { "name": "g", "type": "decimal(2)", "format": "#,##0.00", "x": 4 },
+        { "name": "r", "type": "number", "format": "0.0", "x": 5 },
+        { "name": "s", "type": "char(10)", "format": "[General]", "x": 6 },
+        { "name": "c", "type": "long", "x": 7, "edit": { "style": "ddlb", "values": [["一", "1"], ["二", "2"]] } },
+        { "name": "p", "type": "char(10)", "x": 8, "edit": { "style": "edit", "password": true } },
+        { "name": "q", "type": "char(10)", "format": "***", "x": 9, "edit": { "style": "edit", "password": true } },
+        { "name": "t", "type": "date", "format": "yyyy年mm月dd日", "x": 10 },
+        { "name": "u", "type": "date", "x": 11 },
+        { "name": "x", "type": "number", "x": 12 }
+      ],
+      "computes": [ { "name": "half", "expression": "n / 2", "x": 13 },
+                    { "name": "third", "expression": "d / 3", "format": "0.00", "x": 14 } ]
+    })j";
+    DataStore ds;
+    ds.setDefinition(test::makeView(view, QStringLiteral("t_cells")));
+    std::mt19937 gen(5);
+    auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+    for (int i = 0; i < 200; ++i) {
+        const long r = ds.insertrow(0);
+        auto set = [&](const char* column, const Value& v) {
+            if (pick(6) != 0)
+                ds.setitem(r, QLatin1String(column), v);
+        };
+        set("n", Value::fromLong(pick(20001) - 10000));
+        for (const char* money : { "d", "m", "g" })
+            set(money, Value::fromDecimal(Decimal(pick(2000001) - 1000000, 2)));
+        set("r", Value::real((pick(20001) - 10000) / 7.0));
+        set("s", Value::string(pick(2) ? QStringLiteral("张三") : QStringLiteral("a\tb")));
+        set("c", Value::fromLong(pick(4)));
+        set("p", Value::string(QStringLiteral("secret")));
+        set("q", Value::string(QStringLiteral("secret")));
+        set("t", Value::date(QDate(2000 + pick(30), 1 + pick(12), 1 + pick(28))));
+        set("u", Value::date(QDate(2000 + pick(30), 1 + pick(12), 1 + pick(28))));
+        set("x", Value::real((pick(20001) - 10000) / 3.0));
+    }
+    const QList<ShownColumn> shown = shownColumns(ds);
+    ASSERT_EQ(shown.size(), 14);
+    ShownCells cells(ds, shown);
+    for (long row = 1; row <= ds.rowcount(); ++row) {
+        for (int i = 0; i < shown.size(); ++i) {
+            // Both orders, as the writers ask.
+            if (row % 2) {
+                ASSERT_EQ(cells.text(row, i).toString(), shownText(ds, row, shown[i])) << row << " " << i;
+                ASSERT_EQ(cells.number(row, i), shownNumber(ds, row, shown[i])) << row << " " << i;
+            } else {
+                ASSERT_EQ(cells.number(row, i), shownNumber(ds, row, shown[i])) << row << " " << i;
+                ASSERT_EQ(cells.text(row, i).toString(), shownText(ds, row, shown[i])) << row << " " << i;
+            }
+        }
+    }
 }
