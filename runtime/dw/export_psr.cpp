@@ -166,7 +166,7 @@ QJsonObject viewJson(const DataStore& store)
     o.insert(QStringLiteral("texts"), texts);
     if (v.graph) {
         const GraphDef& g = *v.graph;
-        QJsonObject graph = g.extra;
+        QJsonObject graph;
         graph.insert(QStringLiteral("name"), g.name);
         graph.insert(QStringLiteral("type"), g.type);
         graph.insert(QStringLiteral("category"), g.category);
@@ -179,6 +179,15 @@ QJsonObject viewJson(const DataStore& store)
         graph.insert(QStringLiteral("axisfont"), fontJson(g.axisFont));
         graph.insert(QStringLiteral("gap"), g.gap);
         graph.insert(QStringLiteral("overlap"), g.overlap);
+        graph.insert(QStringLiteral("textcolor"), colourText(g.textColour));
+        graph.insert(QStringLiteral("outlinecolor"), colourText(g.outlineColour));
+        if (g.backColour)
+            graph.insert(QStringLiteral("backcolor"), colourText(*g.backColour));
+        graph.insert(QStringLiteral("shadecolor"), colourText(g.shadeColour));
+        QJsonArray seriesColours;
+        for (const ViewColour& c : g.seriesColours)
+            seriesColours.append(colourText(c));
+        graph.insert(QStringLiteral("seriescolors"), seriesColours);
         o.insert(QStringLiteral("graph"), graph);
     }
     return o;

@@ -200,14 +200,19 @@ public:
     void colour(const QJsonObject& o, const QString& path, const char* key, ViewColour& out)
     {
         const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return;
+        if (!v.isUndefined())
+            colourValue(v, join(path, QLatin1String(key)), out);
+    }
+
+    // The colour `v`, at `path`.
+    void colourValue(const QJsonValue& v, const QString& path, ViewColour& out)
+    {
         const QString text = v.isDouble() ? QString::number(static_cast<qint64>(v.toDouble())) : v.toString();
         const std::optional<ViewColour> c = v.isString() || v.isDouble() ? ViewColour::parse(text) : std::nullopt;
         if (c)
             out = *c;
         else
-            fail(join(path, QLatin1String(key)), QStringLiteral("unknown colour '%1'").arg(text));
+            fail(path, QStringLiteral("unknown colour '%1'").arg(text));
     }
 
     // One of an enum's words; `what` names it in the error.
@@ -412,18 +417,14 @@ void readText(Reader& r, const QJsonObject& t, const QString& p, TextDef& td)
 
 void readGraph(Reader& r, const QJsonObject& g, const QString& p, GraphDef& gd)
 {
-    static const char* known[] = { "name", "type", "category", "value", "series", "title", "categoryaxis", "valueaxis",
-        "titlefont", "axisfont", "gap", "overlap" };
-    for (auto it = g.begin(); it != g.end(); ++it) {
-        bool isKnown = false;
-        for (const char* k : known)
-            if (it.key() == QLatin1String(k))
-                isKnown = true;
-        if (!isKnown)
-            gd.extra.insert(it.key(), it.value());
-    }
+    r.checkKeys(g, p,
+        { "name", "type", "category", "value", "series", "title", "categoryaxis", "valueaxis", "titlefont", "axisfont",
+            "gap", "overlap", "textcolor", "outlinecolor", "backcolor", "shadecolor", "seriescolors", "legend",
+            "sizetocontrol" });
     r.string(g, p, "name", gd.name);
     r.integer(g, p, "type", gd.type);
+    if (gd.type != GraphDef::Column)
+        r.fail(Reader::join(p, QStringLiteral("type")), QStringLiteral("unknown graph type %1").arg(gd.type));
     r.string(g, p, "category", gd.category);
     r.string(g, p, "value", gd.value);
     r.string(g, p, "series", gd.series);
@@ -433,7 +434,36 @@ void readGraph(Reader& r, const QJsonObject& g, const QString& p, GraphDef& gd)
     r.font(g, p, "titlefont", gd.titleFont);
     r.font(g, p, "axisfont", gd.axisFont);
     r.integer(g, p, "gap", gd.gap);
+    if (gd.gap < 0)
+        r.fail(Reader::join(p, QStringLiteral("gap")), QStringLiteral("%1 is below 0").arg(gd.gap));
     r.integer(g, p, "overlap", gd.overlap);
+    if (gd.overlap < 0 || gd.overlap > 100)
+        r.fail(Reader::join(p, QStringLiteral("overlap")), QStringLiteral("%1 is not 0 to 100").arg(gd.overlap));
+    r.colour(g, p, "textcolor", gd.textColour);
+    r.colour(g, p, "outlinecolor", gd.outlineColour);
+    if (g.contains(QLatin1String("backcolor"))) {
+        ViewColour back;
+        r.colour(g, p, "backcolor", back);
+        gd.backColour = back;
+    }
+    r.colour(g, p, "shadecolor", gd.shadeColour);
+    QJsonArray colours;
+    if (r.array(g, p, "seriescolors", colours)) {
+        for (int i = 0; i < colours.size(); ++i) {
+            ViewColour c;
+            r.colourValue(
+                colours[i], QStringLiteral("%1[%2]").arg(Reader::join(p, QStringLiteral("seriescolors"))).arg(i), c);
+            gd.seriesColours.append(c);
+        }
+    }
+    QString legend = QStringLiteral("none");
+    r.string(g, p, "legend", legend);
+    if (legend != QLatin1String("none"))
+        r.fail(Reader::join(p, QStringLiteral("legend")), QStringLiteral("unknown legend '%1'").arg(legend));
+    bool fills = true;
+    r.flag(g, p, "sizetocontrol", fills);
+    if (!fills)
+        r.fail(Reader::join(p, QStringLiteral("sizetocontrol")), QStringLiteral("the graph always fills its control"));
 }
 
 // A retrieval argument's type: "string" (text of any length) or a column type text.
@@ -565,6 +595,10 @@ ViewLoadResult parseView(const QByteArray& json, const QString& fileName)
     if (r.object(o, QString(), "graph", g)) {
         GraphDef gd;
         readGraph(r, g, QStringLiteral("graph"), gd);
+        for (const auto& [key, name] : { std::pair { "category", gd.category }, std::pair { "value", gd.value },
+                 std::pair { "series", gd.series } })
+            if (!name.isEmpty() && view->columnIndex(name) < 0 && !view->compute(name))
+                r.fail(QStringLiteral("graph.%1").arg(QLatin1String(key)), QStringLiteral("no column '%1'").arg(name));
         view->graph = gd;
     }
 

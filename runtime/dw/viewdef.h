@@ -46,7 +46,10 @@
 //   "graph": { "name": "gr_1", "type": 7, "category": "员工信息_员工姓名",
 //              "value": "考勤信息_上班天数", "series": "", "title": "员工出勤统计",
 //              "categoryaxis": "员工姓名", "valueaxis": "出勤天数",
-//              "titlefont": { .. }, "axisfont": { .. }, "gap": 100, "overlap": 0, ... }
+//              "titlefont": { .. }, "axisfont": { .. }, "gap": 100, "overlap": 0,
+//              "textcolor": "black", "outlinecolor": "black", "backcolor": "white",
+//              "shadecolor": "#7f7f7f", "seriescolors": [ "#ff0000", ... ],
+//              "legend": "none", "sizetocontrol": true }
 // }
 // Positions and sizes are layout units.
 //
@@ -55,8 +58,7 @@
 // - every key shown above is optional except "name", "style", "columns",
 //   "columns[].name", "columns[].type", "computes[].name", "computes[].expression",
 //   "texts[].name" and "update.table";
-// - keys not shown above are refused, except inside "graph", where further keys are
-//   kept as written in GraphDef::extra;
+// - keys not shown above are refused;
 // - strings are strings, numbers are integers, flags are true/false; "background"
 //   is a colour ViewColour::parse knows, or a colour code number;
 // - column and computed field names are unique (case-insensitive) across both lists;
@@ -64,7 +66,10 @@
 //   "alignment" is left/right/center, "border" none/lowered/raised/box, "band"
 //   header/detail/summary/footer; "edit.style" is one of the five above;
 // - a "dddw" edit needs "view", "displaycolumn" and "datacolumn";
-// - "update.key" and "update.columns" name columns of the view.
+// - "update.key" and "update.columns" name columns of the view;
+// - "graph.type" is 7 (column); "graph.category", "value" and "series" name columns
+//   or computed fields when given; "gap" is 0 or more, "overlap" 0 to 100;
+//   "legend" is "none" and "sizetocontrol" true (the graph fills its control).
 // Computed expressions are checked when a DataStore takes the definition.
 // clang-format on
 #include "core/coltype.h"
@@ -195,20 +200,27 @@ struct UpdateDef {
     QStringList columns; // view column names written on insert and update
 };
 
+// A graph drawn over the rows: one category per row, or with `series` one category per
+// distinct category value and one bar set per distinct series value.
 struct GraphDef {
+    enum Type { Column = 7 }; // the one kind drawn: vertical bars
     QString name;
-    int type = 7;
+    int type = Column;
     QString category; // column name
     QString value; // column name
-    QString series; // empty = no series
+    QString series; // column name; empty = no series
     QString title;
     QString categoryAxis;
     QString valueAxis;
     FontDef titleFont;
     FontDef axisFont;
-    int gap = 100; // per cent of a bar's width
-    int overlap = 0;
-    QJsonObject extra; // further attributes, kept as written
+    int gap = 100; // between categories, per cent of a bar's width
+    int overlap = 0; // of the bars of neighbouring series, per cent of a bar's width (0..100)
+    ViewColour textColour { ViewColour::Black }; // title, axes and their texts
+    ViewColour outlineColour { ViewColour::Black }; // around each bar
+    std::optional<ViewColour> backColour; // absent: the view's background
+    ViewColour shadeColour { ViewColour::Code, 0x7f7f7f }; // bar fill without series colours
+    QList<ViewColour> seriesColours; // fill of series 1, 2 ...; repeated when there are more series
 };
 
 struct ViewDefinition {

@@ -2,9 +2,11 @@
 
 #include "datawindow_model.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <tuple>
 
 namespace kelo {
 
@@ -22,10 +24,10 @@ double niceCeiling(double v)
     return 10 * power;
 }
 
-QColor extraColour(const GraphDef& g, const char* key, const QColor& fallback)
+// The text of item `row` of the column or computed field `name`; "" without one.
+QString itemText(const DataStore& store, long row, const QString& name)
 {
-    const std::optional<ViewColour> c = ViewColour::parse(g.extra.value(QLatin1String(key)).toString());
-    return c ? colourOf(*c, QPalette()) : fallback;
+    return name.isEmpty() ? QString() : store.getitem(row, name).toString();
 }
 
 } // namespace
@@ -36,11 +38,15 @@ GraphView::GraphView(DataStore& store, QWidget* parent)
 {
     setMouseTracking(true);
     setAutoFillBackground(true);
-    const auto repaint = [this] { update(); };
-    connect(&store_, &DataStore::rowsReset, this, repaint);
-    connect(&store_, &DataStore::rowInserted, this, repaint);
-    connect(&store_, &DataStore::rowRemoved, this, repaint);
-    connect(&store_, &DataStore::itemChanged, this, repaint);
+    const auto reread = [this] {
+        data_.reset();
+        update();
+    };
+    connect(&store_, &DataStore::rowsReset, this, reread);
+    connect(&store_, &DataStore::rowInserted, this, reread);
+    connect(&store_, &DataStore::rowRemoved, this, reread);
+    connect(&store_, &DataStore::itemChanged, this, reread);
+    connect(&store_, &DataStore::attributesChanged, this, reread);
 }
 
 const GraphDef* GraphView::def() const
@@ -49,26 +55,69 @@ const GraphDef* GraphView::def() const
     return v && v->graph ? &*v->graph : nullptr;
 }
 
-int GraphView::seriesCount() const { return def() ? 1 : 0; }
+const GraphView::Data& GraphView::data() const
+{
+    if (data_)
+        return *data_;
+    Data d;
+    const GraphDef* g = def();
+    const long rows = g ? store_.rowcount() : 0;
+    if (g && g->series.isEmpty()) {
+        d.series = QStringList { QString() };
+        d.values.resize(1);
+        for (long r = 1; r <= rows; ++r) {
+            d.categories << itemText(store_, r, g->category);
+            d.values[0].push_back(g->value.isEmpty() ? 0 : store_.getitem(r, g->value).toReal());
+        }
+    } else if (g) {
+        // Series and categories in the order they first occur; one series' rows of one
+        // category add up.
+        QHash<QString, int> seriesAt, categoryAt;
+        std::vector<std::tuple<int, int, double>> items;
+        for (long r = 1; r <= rows; ++r) {
+            const QString s = itemText(store_, r, g->series), c = itemText(store_, r, g->category);
+            if (!seriesAt.contains(s)) {
+                seriesAt.insert(s, int(d.series.size()));
+                d.series << s;
+            }
+            if (!categoryAt.contains(c)) {
+                categoryAt.insert(c, int(d.categories.size()));
+                d.categories << c;
+            }
+            items.emplace_back(
+                seriesAt.value(s), categoryAt.value(c), g->value.isEmpty() ? 0 : store_.getitem(r, g->value).toReal());
+        }
+        d.values.assign(size_t(d.series.size()), std::vector<std::optional<double>>(size_t(d.categories.size())));
+        for (const auto& [s, c, v] : items) {
+            std::optional<double>& cell = d.values[size_t(s)][size_t(c)];
+            cell = cell.value_or(0) + v;
+        }
+    }
+    data_ = std::move(d);
+    return *data_;
+}
 
-int GraphView::pointCount() const { return def() ? static_cast<int>(store_.rowcount()) : 0; }
+int GraphView::seriesCount() const { return def() ? std::max(1, int(data().series.size())) : 0; }
+
+int GraphView::pointCount() const { return int(data().categories.size()); }
 
 QString GraphView::categoryName(int category) const
 {
-    const GraphDef* g = def();
-    if (!g || category < 1 || category > pointCount())
-        return {};
-    const int column = store_.columnIndex(g->category);
-    return column > 0 ? store_.getitem(category, column).toString() : QString();
+    return category >= 1 && category <= pointCount() ? data().categories[category - 1] : QString();
+}
+
+QString GraphView::seriesName(int series) const
+{
+    const Data& d = data();
+    return series >= 1 && series <= d.series.size() ? d.series[series - 1] : QString();
 }
 
 double GraphView::value(int series, int point) const
 {
-    const GraphDef* g = def();
-    if (!g || series != 1 || point < 1 || point > pointCount())
+    const Data& d = data();
+    if (series < 1 || series > int(d.values.size()) || point < 1 || point > pointCount())
         return 0;
-    const int column = store_.columnIndex(g->value);
-    return column > 0 ? store_.getitem(point, column).toReal() : 0;
+    return d.values[size_t(series - 1)][size_t(point - 1)].value_or(0);
 }
 
 GraphView::Layout GraphView::layout() const
@@ -78,8 +127,9 @@ GraphView::Layout GraphView::layout() const
     const int line = fm.height();
     l.plot = rect().adjusted(line * 3 + 8, line * 2 + 8, -line, -(line * 3 + 8));
     double highest = 0;
-    for (int p = 1; p <= pointCount(); ++p)
-        highest = std::max(highest, value(1, p));
+    for (const auto& series : data().values)
+        for (const std::optional<double>& v : series)
+            highest = std::max(highest, v.value_or(0));
     l.top = niceCeiling(highest);
     l.ticks = 5;
     return l;
@@ -87,15 +137,19 @@ GraphView::Layout GraphView::layout() const
 
 QRect GraphView::barRect(int series, int point) const
 {
-    const int n = pointCount();
+    const Data& d = data();
     const GraphDef* g = def();
-    if (!g || series != 1 || point < 1 || point > n)
+    const int n = pointCount(), k = int(d.values.size());
+    if (!g || series < 1 || series > k || point < 1 || point > n || !d.values[size_t(series - 1)][size_t(point - 1)])
         return {};
     const Layout l = layout();
-    // Each category holds one bar and a gap of `gap` per cent of its width.
+    // Each category holds its series' bars, each series standing (100 - overlap) per cent
+    // of a bar's width right of the one before, and a gap of `gap` per cent of a bar's width.
+    const double step = 1.0 - g->overlap / 100.0;
     const double slot = double(l.plot.width()) / n;
-    const double bar = slot / (1.0 + std::max(0, g->gap) / 100.0);
-    const double left = l.plot.left() + slot * (point - 1) + (slot - bar) / 2;
+    const double bar = slot / (1.0 + (k - 1) * step + g->gap / 100.0);
+    const double group = bar * (1.0 + (k - 1) * step);
+    const double left = l.plot.left() + slot * (point - 1) + (slot - group) / 2 + bar * step * (series - 1);
     const double height = l.plot.height() * std::max(0.0, value(series, point)) / l.top;
     return QRectF(left, l.plot.bottom() - height, bar, height).toAlignedRect();
 }
@@ -105,10 +159,12 @@ void GraphView::objectAt(const QPoint& pos, int* series, int* point) const
     *series = 0;
     *point = 0;
     for (int p = 1; p <= pointCount(); ++p) {
-        if (barRect(1, p).contains(pos)) {
-            *series = 1;
-            *point = p;
-            return;
+        for (int s = seriesCount(); s >= 1; --s) {
+            if (barRect(s, p).contains(pos)) {
+                *series = s;
+                *point = p;
+                return;
+            }
         }
     }
 }
@@ -119,8 +175,15 @@ void GraphView::paintEvent(QPaintEvent*)
     if (!g)
         return;
     QPainter painter(this);
-    const QColor ink = extraColour(*g, "textcolor", Qt::black);
-    const QColor shade = extraColour(*g, "shadecolor", QColor(127, 127, 127));
+    const QPalette pal; // system colours as the platform has them
+    if (g->backColour)
+        painter.fillRect(rect(), colourOf(*g->backColour, pal));
+    const QColor ink = colourOf(g->textColour, pal);
+    const QColor outline = colourOf(g->outlineColour, pal);
+    auto fill = [&](int series) {
+        return g->seriesColours.isEmpty() ? colourOf(g->shadeColour, pal)
+                                          : colourOf(g->seriesColours[(series - 1) % g->seriesColours.size()], pal);
+    };
     const Layout l = layout();
     painter.setPen(ink);
 
@@ -140,9 +203,15 @@ void GraphView::paintEvent(QPaintEvent*)
             Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'g', 6));
     }
     for (int p = 1; p <= pointCount(); ++p) {
-        const QRect bar = barRect(1, p);
-        painter.fillRect(bar, shade);
-        painter.drawRect(bar);
+        painter.setPen(outline);
+        for (int s = 1; s <= seriesCount(); ++s) {
+            const QRect bar = barRect(s, p);
+            if (bar.isNull())
+                continue;
+            painter.fillRect(bar, fill(s));
+            painter.drawRect(bar);
+        }
+        painter.setPen(ink);
         const double slot = double(l.plot.width()) / pointCount();
         const QRect label(int(l.plot.left() + slot * (p - 1)), l.plot.bottom() + 4, int(slot), fm.height());
         painter.drawText(

@@ -78,6 +78,27 @@ const BadView kBadViews[] = {
         "v.json: arguments[0].kind: unknown key" },
     { R"j({"name":"v","style":"tabular","columns":[],"arguments":[{"name":"a","type":"money"}]})j",
         "v.json: arguments[0].type: unknown argument type 'money'" },
+    // The graph: only what it draws.
+    { R"j({"name":"v","style":"graph","columns":[],"graph":{"type":12}})j",
+        "v.json: graph.type: unknown graph type 12" },
+    { R"j({"name":"v","style":"graph","columns":[],"graph":{"colour":"red"}})j", "v.json: graph.colour: unknown key" },
+    { R"j({"name":"v","style":"graph","columns":[],"graph":{"overlap":101}})j",
+        "v.json: graph.overlap: 101 is not 0 to 100" },
+    { R"j({"name":"v","style":"graph","columns":[],"graph":{"overlap":-1}})j",
+        "v.json: graph.overlap: -1 is not 0 to 100" },
+    { R"j({"name":"v","style":"graph","columns":[],"graph":{"gap":-5}})j", "v.json: graph.gap: -5 is below 0" },
+    { R"j({"name":"v","style":"graph","columns":[],"graph":{"shadecolor":"grey"}})j",
+        "v.json: graph.shadecolor: unknown colour 'grey'" },
+    { R"j({"name":"v","style":"graph","columns":[],"graph":{"seriescolors":["white","pink"]}})j",
+        "v.json: graph.seriescolors[1]: unknown colour 'pink'" },
+    { R"j({"name":"v","style":"graph","columns":[],"graph":{"seriescolors":"white"}})j",
+        "v.json: graph.seriescolors: expected an array" },
+    { R"j({"name":"v","style":"graph","columns":[],"graph":{"legend":"right"}})j",
+        "v.json: graph.legend: unknown legend 'right'" },
+    { R"j({"name":"v","style":"graph","columns":[],"graph":{"sizetocontrol":false}})j",
+        "v.json: graph.sizetocontrol: the graph always fills its control" },
+    { R"j({"name":"v","style":"graph","columns":[{"name":"a","type":"long"}],"graph":{"category":"a","series":"b"}})j",
+        "v.json: graph.series: no column 'b'" },
     { R"j([1,2])j", "v.json: expected an object" },
     { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","background":"pink"}]})j",
         "v.json: columns[0].background: unknown colour 'pink'" },
@@ -204,14 +225,14 @@ TEST(ViewColour, ParsesNamesHexAndCodes)
         EXPECT_EQ(ViewColour::parse(QString::fromLatin1(c.text)), c.colour) << c.text;
 }
 
-// What an absent key means, and further graph keys kept as written.
+// What an absent key means.
 TEST(ViewDefinition, DefaultsWhereAKeyIsAbsent)
 {
     const ViewLoadResult r = parseView(QByteArray(R"j({"name":"v","style":"graph","columns":[{"name":"a","type":"long"},
         {"name":"b","type":"char(2)","edit":{"style":"dddw","view":"d","displaycolumn":"x","datacolumn":"y"}},
         {"name":"c","type":"char(1)","edit":{"style":"checkbox"}}],
         "computes":[{"name":"k","expression":"a"}], "texts":[{"name":"t"}],
-        "graph":{"name":"gr","shadecolor":"#7f7f7f","legend":"none","sizetocontrol":true}})j"),
+        "graph":{"name":"gr"}})j"),
         QStringLiteral("v.json"));
     ASSERT_TRUE(r.view) << r.error.toStdString();
     const ViewDefinition& v = *r.view;
@@ -248,10 +269,13 @@ TEST(ViewDefinition, DefaultsWhereAKeyIsAbsent)
     ASSERT_TRUE(v.graph);
     EXPECT_EQ(v.graph->type, 7);
     EXPECT_EQ(v.graph->gap, 100);
-    EXPECT_EQ(v.graph->extra.size(), 3);
-    EXPECT_EQ(v.graph->extra.value(QStringLiteral("shadecolor")).toString(), QStringLiteral("#7f7f7f"));
-    EXPECT_EQ(v.graph->extra.value(QStringLiteral("sizetocontrol")).toBool(), true);
-    EXPECT_FALSE(v.graph->extra.contains(QStringLiteral("name")));
+    EXPECT_EQ(v.graph->overlap, 0);
+    EXPECT_TRUE(v.graph->series.isEmpty());
+    EXPECT_EQ(v.graph->textColour, ViewColour { ViewColour::Black });
+    EXPECT_EQ(v.graph->outlineColour, ViewColour { ViewColour::Black });
+    EXPECT_FALSE(v.graph->backColour);
+    EXPECT_EQ(v.graph->shadeColour, (ViewColour { ViewColour::Code, 0x7f7f7f }));
+    EXPECT_TRUE(v.graph->seriesColours.isEmpty());
 }
 
 // A computed expression that does not parse is refused when a store takes the view.
