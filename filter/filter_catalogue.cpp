@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "dw/datastore.h"
+#include "dw/shown_columns.h"
 
 #include <QHash>
 #include <QSet>
@@ -10,8 +11,6 @@
 namespace kelo {
 
 namespace {
-
-QString describeTrimmed(const DataStore& dw, const QString& attribute) { return dw.describe(attribute).trimmed(); }
 
 QString text(const DataStore& dw, long row, const QString& column)
 {
@@ -50,34 +49,33 @@ QHash<QString, std::optional<QString>> dddwTable(DataStore* child, const QString
 
 void of_getcol(const DataStore& befilter, DataStore& collabel)
 {
-    const int count = describeTrimmed(befilter, QStringLiteral("datawindow.column.count")).toInt();
-    for (int i = 1; i <= count; ++i) {
-        const QString name = describeTrimmed(befilter, QStringLiteral("#%1.name").arg(i));
-        QString label = describeTrimmed(befilter, name + QStringLiteral("_t.tag"));
-        if (label.isEmpty() || label == QLatin1String("?"))
-            label = describeTrimmed(befilter, name + QStringLiteral("_t.text"));
-        if (label == QLatin1String("!"))
+    const ViewDefinition* def = befilter.definition();
+    if (!def)
+        return;
+    // Every column in column order, hidden ones too.
+    for (const ColumnDef& c : def->columns) {
+        const TextDef* heading = headingObject(*def, c.name);
+        if (!heading)
             continue; // no heading object: not offered
-        const QString type = describeTrimmed(befilter, name + QStringLiteral(".coltype"));
-        const QString style = describeTrimmed(befilter, name + QStringLiteral(".edit.style"));
-        QString format = describeTrimmed(befilter, name + QStringLiteral(".format"));
-        if (format == QLatin1String("[general]") || format == QLatin1String("?"))
+        QString label = heading->tag ? heading->tag->trimmed() : QString();
+        if (label.isEmpty() || label == QLatin1String("?"))
+            label = heading->text.trimmed();
+        const QString style = c.edit.styleText();
+        QString format = c.format.trimmed();
+        if (format == QLatin1String("[general]"))
             format.clear();
         const long row = collabel.insertrow(0);
-        collabel.setitem(row, QStringLiteral("col_name"), Value::string(name));
+        collabel.setitem(row, QStringLiteral("col_name"), Value::string(c.name));
         collabel.setitem(row, QStringLiteral("col_label"), Value::string(label));
-        collabel.setitem(row, QStringLiteral("col_type"), Value::string(type));
+        collabel.setitem(row, QStringLiteral("col_type"), Value::string(c.type.text()));
         collabel.setitem(row, QStringLiteral("col_editstyle"), Value::string(style));
         collabel.setitem(row, QStringLiteral("col_editformat"), Value::string(format));
-        if (style == QLatin1String("dddw")) {
-            collabel.setitem(row, QStringLiteral("col_dddwdispcol"),
-                Value::string(describeTrimmed(befilter, name + QStringLiteral(".dddw.displaycolumn"))));
-            collabel.setitem(row, QStringLiteral("col_dddwdatacol"),
-                Value::string(describeTrimmed(befilter, name + QStringLiteral(".dddw.datacolumn"))));
+        if (c.edit.style == EditStyle::DropDownDW) {
+            collabel.setitem(row, QStringLiteral("col_dddwdispcol"), Value::string(c.edit.displayColumn.trimmed()));
+            collabel.setitem(row, QStringLiteral("col_dddwdatacol"), Value::string(c.edit.dataColumn.trimmed()));
         }
-        if (style == QLatin1String("ddlb"))
-            collabel.setitem(row, QStringLiteral("col_ddlbvalues"),
-                Value::string(describeTrimmed(befilter, name + QStringLiteral(".values"))));
+        if (c.edit.style == EditStyle::DropDownList)
+            collabel.setitem(row, QStringLiteral("col_ddlbvalues"), Value::string(c.edit.codeTableText().trimmed()));
     }
 }
 

@@ -10,10 +10,11 @@ namespace kelo {
 class DataStore;
 
 // Appends one row to `collabel` (a dddw_filterlabelcol store) for each column of `befilter`
-// that has a heading object, in column order: col_name, col_label (the heading's tag, else
-// its text), col_type, col_editstyle, col_editformat ("" for "[general]" or none), and for a
-// drop-down DataWindow column its display and data columns, for a drop-down list its code
-// table.
+// that has a heading object (headingObject in dw/shown_columns.h), hidden columns included,
+// in column order: col_name, col_label (the heading's tag, else its text, blanks and line
+// breaks trimmed), col_type, col_editstyle, col_editformat ("" for "[general]" or none), and
+// for a drop-down DataWindow column its display and data columns, for a drop-down list its
+// code table.
 void of_getcol(const DataStore& befilter, DataStore& collabel);
 
 // Finds the catalogue row of `colname` and makes it the current row of `collabel`; then

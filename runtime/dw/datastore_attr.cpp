@@ -145,14 +145,6 @@ QString fontAttr(const FontDef& f, const QString& a)
     return QString();
 }
 
-QString codeTableText(const QList<CodeItem>& items)
-{
-    QString s;
-    for (const CodeItem& c : items)
-        s += c.display + QLatin1Char('\t') + c.data + QLatin1Char('/');
-    return s;
-}
-
 QList<CodeItem> parseCodeTable(const QString& text)
 {
     QList<CodeItem> items;
@@ -208,7 +200,7 @@ QString columnAttr(const DataStore::Impl& d, int c, const QString& a)
     if (a == QLatin1String("format"))
         return orNoValue(col.format);
     if (a == QLatin1String("values"))
-        return codeTableText(e.values);
+        return e.codeTableText();
     if (a.startsWith(QLatin1String("dddw."))) {
         if (e.style != EditStyle::DropDownDW)
             return QStringLiteral("?");

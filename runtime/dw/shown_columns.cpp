@@ -11,7 +11,7 @@ namespace {
 
 QString headingOf(const DataStore& store, const ViewDefinition& def, const QString& name, const Geometry& g)
 {
-    if (const TextDef* own = def.text(name + QStringLiteral("_t")))
+    if (const TextDef* own = headingObject(def, name))
         return own->text;
     const TextDef* best = nullptr;
     int bestOverlap = 0;
@@ -30,6 +30,11 @@ QString headingOf(const DataStore& store, const ViewDefinition& def, const QStri
 }
 
 } // namespace
+
+const TextDef* headingObject(const ViewDefinition& def, const QString& name)
+{
+    return def.text(name + QStringLiteral("_t"));
+}
 
 QList<ShownColumn> shownColumns(const DataStore& store)
 {

@@ -25,6 +25,11 @@ struct ShownColumn {
 
 QList<ShownColumn> shownColumns(const DataStore& store);
 
+// The text object that heads column `name`, shown or hidden: the one named name + "_t";
+// null when the view has none. A shown column's heading is read from it first; the
+// filter's column catalogue offers every column that has one, by its tag or text.
+const TextDef* headingObject(const ViewDefinition& def, const QString& name);
+
 // A heading as a file writes it: the line breaks it begins with removed.
 QString plainHeading(const QString& heading);
 

@@ -86,6 +86,14 @@ QString EditStyle::styleText() const
     return QStringLiteral("edit");
 }
 
+QString EditStyle::codeTableText() const
+{
+    QString s;
+    for (const CodeItem& c : values)
+        s += c.display + QLatin1Char('\t') + c.data + QLatin1Char('/');
+    return s;
+}
+
 int ViewDefinition::columnIndex(const QString& name) const
 {
     for (int i = 0; i < columns.size(); ++i)

@@ -142,6 +142,8 @@ struct EditStyle {
     int radioColumns = 1;
     QString checkboxText;
     QString styleText() const; // "edit", "ddlb", "dddw", "radiobuttons", "checkbox"
+    // The values as one code table text: display, tab, data and "/" for each item.
+    QString codeTableText() const;
 };
 
 struct ColumnDef {

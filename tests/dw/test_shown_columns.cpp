@@ -78,6 +78,20 @@ TEST_F(ShownColumns, HeadingsKeepTheirLineBreaksAndTheNetPayTakesTheTextAboveIt)
     EXPECT_EQ(shownColumns(ds)[0].heading, QStringLiteral("\r\n年份"));
 }
 
+// The heading object is the column's own "_t" text, for a hidden column too; the text a
+// computed field takes its heading from is no column's heading object.
+TEST_F(ShownColumns, HeadingObjectsAreTheColumnsOwnTexts)
+{
+    const ViewDefinition& def = *ds.definition();
+    for (const char* name : { "id", "year", "sex" }) {
+        const TextDef* t = headingObject(def, QString::fromUtf8(name));
+        ASSERT_TRUE(t) << name;
+        EXPECT_EQ(t->name, QString::fromUtf8(name) + QStringLiteral("_t"));
+    }
+    EXPECT_FALSE(headingObject(def, QStringLiteral("pin")));
+    EXPECT_FALSE(headingObject(def, QStringLiteral("net")));
+}
+
 TEST_F(ShownColumns, PlainHeadingDropsOnlyLeadingLineBreaks)
 {
     EXPECT_EQ(plainHeading(QStringLiteral("\r\n\r\n姓名")), QStringLiteral("姓名"));
