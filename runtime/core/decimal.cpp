@@ -238,9 +238,24 @@ std::optional<std::int64_t> Decimal::unitsAt(int places) const
 
 double Decimal::toDouble() const
 {
-    const QByteArray text = toString().toLatin1();
+    // The text toString() gives, built in place: many cells are read as numbers.
+    char digits[24];
+    const std::uint64_t magnitude
+        = units_ < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(units_) : static_cast<std::uint64_t>(units_);
+    const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    char text[48];
+    int len = 0;
+    if (units_ < 0)
+        text[len++] = '-';
+    const int zeros = scale_ > 0 && n <= scale_ ? scale_ + 1 - n : 0;
+    const int all = zeros + n;
+    for (int i = 0; i < all; ++i) {
+        if (scale_ > 0 && i == all - scale_)
+            text[len++] = '.';
+        text[len++] = i < zeros ? '0' : digits[i - zeros];
+    }
     double v = 0;
-    std::from_chars(text.constData(), text.constData() + text.size(), v);
+    std::from_chars(text, text + len, v);
     return v;
 }
 

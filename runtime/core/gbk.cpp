@@ -196,4 +196,65 @@ QString byteMid(const QString& text, int startByte, int lengthBytes)
     return begin < 0 ? QString() : text.mid(begin, end - begin);
 }
 
+QByteArray encodeReplacing(const QString& text, bool* changed)
+{
+    *changed = false;
+    if (isAscii(text))
+        return text.toLatin1();
+    QByteArray bytes = encodeAny(text);
+    if (decode(bytes) == text)
+        return bytes;
+    *changed = true;
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, len);
+        const QByteArray encoded = encodeAny(one);
+        bytes += decode(encoded) == one ? encoded : QByteArray("?");
+        i += len;
+    }
+    return bytes;
+}
+
+void ReplacingEncoder::append(QByteArray& out, QStringView text, bool* changed)
+{
+    *changed = false;
+    const qsizetype start = out.size();
+    out.resize(start + 2 * text.size());
+    char* p = out.data() + start;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
+        quint32 code = ch.isSurrogate() ? 2 : codes_[c];
+        if (code == 0) {
+            bool lost = false;
+            const QByteArray one = encodeReplacing(QString(ch), &lost);
+            if (one.isEmpty() || one.size() > 2)
+                code = 2;
+            else if (lost)
+                code = 1;
+            else
+                code = 0x10000 | (one.size() == 2 ? (quint8(one[0]) << 8 | quint8(one[1])) : quint8(one[0]));
+            codes_[c] = code;
+        }
+        if (code == 2) { // a surrogate, or not one or two bytes: the whole text the plain way
+            out.truncate(start);
+            out += encodeReplacing(text.toString(), changed);
+            return;
+        }
+        if (code == 1) {
+            *p++ = '?';
+            *changed = true;
+        } else {
+            if (code & 0xFF00)
+                *p++ = static_cast<char>((code >> 8) & 0xFF);
+            *p++ = static_cast<char>(code & 0xFF);
+        }
+    }
+    out.truncate(p - out.constData());
+}
+
 } // namespace kelo::gbk

@@ -3,6 +3,7 @@
 #include "dw/datastore.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QSaveFile>
 #include <QString>
 #include <QStringEncoder>
@@ -33,6 +34,12 @@ public:
         std::memcpy(cur_, text, N - 1);
         cur_ += N - 1;
     }
+    void append(QByteArrayView bytes)
+    {
+        reserve(bytes.size());
+        std::memcpy(cur_, bytes.data(), static_cast<size_t>(bytes.size()));
+        cur_ += bytes.size();
+    }
     // Appends `text` as UTF-8, as QString::toUtf8 writes it.
     void appendUtf8(QStringView text);
     // Hands the gathered bytes on once there are enough of them.
@@ -59,6 +66,11 @@ private:
     QStringEncoder utf8_ { QStringConverter::Utf8, QStringConverter::Flag::Stateless };
     bool ok_ = false;
 };
+
+// An item of a report file as JSON, and the same item appended in the compact
+// text Qt's JSON writer gives it, written in place for the common kinds.
+QJsonValue itemJson(const Value& v);
+void appendItemJson(QByteArray& out, const Value& v);
 
 bool writeText(const DataStore& store, const QString& path, bool headings, QString* error, QString* warning);
 bool writeHtml(const DataStore& store, const QString& path, bool headings, QString* error, QString* warning);

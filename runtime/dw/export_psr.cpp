@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <charconv>
 
 namespace kelo {
 
@@ -193,32 +194,6 @@ QJsonObject viewJson(const DataStore& store)
     return o;
 }
 
-// Items as JSON: numbers of whole units as numbers, decimals as their exact text,
-// dates and times as ISO texts; the column's type reads them back.
-QJsonValue itemJson(const Value& v)
-{
-    switch (v.type()) {
-    case ValueType::Null:
-        return QJsonValue::Null;
-    case ValueType::Boolean:
-        return v.toBool();
-    case ValueType::Long:
-        return static_cast<qint64>(v.toLong());
-    case ValueType::Real:
-        return v.toReal();
-    case ValueType::Decimal:
-    case ValueType::String:
-        return v.toString();
-    case ValueType::Date:
-        return v.toDate().toString(Qt::ISODate);
-    case ValueType::DateTime:
-        return v.toDateTime().toString(Qt::ISODateWithMs);
-    case ValueType::Time:
-        return v.toTime().toString(Qt::ISODateWithMs);
-    }
-    return QJsonValue::Null;
-}
-
 Value itemValue(const QJsonValue& j, const ColumnType& type)
 {
     switch (j.type()) {
@@ -248,19 +223,97 @@ Value itemValue(const QJsonValue& j, const ColumnType& type)
 
 } // namespace
 
+// Items as JSON: numbers of whole units as numbers, decimals as their exact text,
+// dates and times as ISO texts; the column's type reads them back.
+QJsonValue itemJson(const Value& v)
+{
+    switch (v.type()) {
+    case ValueType::Null:
+        return QJsonValue::Null;
+    case ValueType::Boolean:
+        return v.toBool();
+    case ValueType::Long:
+        return static_cast<qint64>(v.toLong());
+    case ValueType::Real:
+        return v.toReal();
+    case ValueType::Decimal:
+    case ValueType::String:
+        return v.toString();
+    case ValueType::Date:
+        return v.toDate().toString(Qt::ISODate);
+    case ValueType::DateTime:
+        return v.toDateTime().toString(Qt::ISODateWithMs);
+    case ValueType::Time:
+        return v.toTime().toString(Qt::ISODateWithMs);
+    }
+    return QJsonValue::Null;
+}
+
+void appendItemJson(QByteArray& out, const Value& v)
+{
+    switch (v.type()) {
+    case ValueType::Null:
+        out += "null";
+        return;
+    case ValueType::Long: {
+        char buf[16];
+        const auto end = std::to_chars(buf, buf + sizeof buf, *v.get<std::int32_t>()).ptr;
+        out.append(buf, end - buf);
+        return;
+    }
+    case ValueType::Decimal:
+    case ValueType::String: {
+        const QString text = v.toString();
+        // Texts that need no escape and hold no surrogate go as they stand.
+        bool plain = true;
+        for (const QChar c : text)
+            plain = plain && c.unicode() >= 0x20 && c != u'"' && c != u'\\' && !c.isSurrogate();
+        if (plain) {
+            out += '"';
+            out += text.toUtf8();
+            out += '"';
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    // Whatever else, as Qt's writer gives it inside an array.
+    const QByteArray one = QJsonDocument(QJsonArray { itemJson(v) }).toJson(QJsonDocument::Compact);
+    out.append(one.constData() + 1, one.size() - 2);
+}
+
 bool writeReport(const DataStore& store, const QString& path, bool, QString* error, QString*)
 {
+    // The document Qt's writer makes of {"kelo-report", "rows", "view"} (keys in that
+    // order), with the rows written in place as they go.
+    PieceFile out(path);
+    out.put("{\"");
+    out.append(QByteArray(kFormatKey.data(), kFormatKey.size()));
+    out.put("\":");
+    out.append(QByteArray::number(kReportVersion));
+    out.put(",\"rows\":[");
     const int columns = store.columnCount();
-    QJsonArray rows;
+    QByteArray item;
     for (long row = 1; row <= store.rowcount(); ++row) {
-        QJsonArray items;
-        for (int c = 1; c <= columns; ++c)
-            items.append(itemJson(store.getitem(row, c)));
-        rows.append(items);
+        if (row > 1)
+            out.put(',');
+        out.put('[');
+        for (int c = 1; c <= columns; ++c) {
+            item.resize(0);
+            if (c > 1)
+                item += ',';
+            appendItemJson(item, store.getitem(row, c));
+            out.append(item);
+        }
+        out.put(']');
+        out.write();
     }
-    const QJsonObject report { { kFormatKey, kReportVersion }, { QStringLiteral("view"), viewJson(store) },
-        { QStringLiteral("rows"), rows } };
-    return writeWholeFile(path, QJsonDocument(report).toJson(QJsonDocument::Compact), error);
+    out.put("],\"view\":");
+    out.append(QJsonDocument(viewJson(store)).toJson(QJsonDocument::Compact));
+    out.put('}');
+    return out.finish(error);
 }
 
 bool readReport(const QString& path, DataStore& store, QString* error)

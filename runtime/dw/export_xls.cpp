@@ -8,8 +8,6 @@
 #include "dw/shown_columns.h"
 #include "export_p.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <cstring>
 
 namespace kelo {
@@ -102,84 +100,50 @@ quint16 xfForFormat(const QString& format)
     return kCellXf;
 }
 
-// Texts into GBK bytes, with one converter pair for a whole workbook.
-class GbkText {
-public:
-    // The text in GBK, with each character GBK cannot hold as '?' and at most 255
-    // bytes; `changed` tells whether anything had to change.
-    QByteArray label(const QString& text, bool& changed)
-    {
-        changed = false;
-        QByteArray bytes;
-        if (isAscii(text)) {
-            bytes = text.toLatin1();
-        } else {
-            bytes = encode(text);
-            if (decode(bytes) != text) {
-                changed = true;
-                bytes.clear();
-                for (qsizetype i = 0; i < text.size();) {
-                    const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-                    const QString one = text.mid(i, len);
-                    const QByteArray encoded = encode(one);
-                    bytes += decode(encoded) == one ? encoded : QByteArray("?");
-                    i += len;
-                }
-            }
-        }
-        if (bytes.size() > kMaxLabelBytes) {
-            changed = true;
-            bytes = gbk::encode(gbk::truncateToBytes(decode(bytes), kMaxLabelBytes));
-        }
-        return bytes;
+// The text of a cell in GBK, each character GBK cannot hold as '?' and at most 255
+// bytes; `changed` tells whether anything had to change.
+void label(gbk::ReplacingEncoder& encoder, QByteArray& bytes, QStringView text, bool& changed)
+{
+    bytes.resize(0);
+    encoder.append(bytes, text, &changed);
+    if (bytes.size() > kMaxLabelBytes) {
+        changed = true;
+        bytes = gbk::encode(gbk::truncateToBytes(gbk::decode(bytes), kMaxLabelBytes));
     }
+}
 
-private:
-    static bool isAscii(const QString& text)
-    {
-        for (QChar c : text)
-            if (c.unicode() >= 0x80)
-                return false;
-        return true;
+// A cell record written in one piece: its header, its fixed fields, then `tail`
+// (at most a label's 255 bytes).
+template <size_t N> void cell(Biff& sheet, quint16 type, const quint16 (&fields)[N], const char* tail, size_t tailSize)
+{
+    char record[4 + 2 * N + kMaxLabelBytes];
+    const size_t size = 2 * N + tailSize;
+    const quint16 head[] = { type, static_cast<quint16>(size) };
+    for (size_t i = 0; i < 2 + N; ++i) {
+        const quint16 v = i < 2 ? head[i] : fields[i - 2];
+        record[2 * i] = static_cast<char>(v & 0xff);
+        record[2 * i + 1] = static_cast<char>(v >> 8);
     }
-    QByteArray encode(const QString& text)
-    {
-        if (!encoder_.isValid())
-            return gbk::encode(text);
-        return encoder_.encode(text);
-    }
-    QString decode(const QByteArray& bytes)
-    {
-        if (!decoder_.isValid())
-            return gbk::decode(bytes);
-        return decoder_.decode(bytes);
-    }
-    QStringEncoder encoder_ { "GBK", QStringConverter::Flag::Stateless };
-    QStringDecoder decoder_ { "GBK", QStringConverter::Flag::Stateless };
-};
+    std::memcpy(record + 4 + 2 * N, tail, tailSize);
+    sheet.bytes().append(record, static_cast<qsizetype>(4 + size));
+}
 
 void labelCell(Biff& sheet, int row, int col, const QByteArray& text)
 {
-    QByteArray d;
-    Biff::u16(d, static_cast<quint16>(row));
-    Biff::u16(d, static_cast<quint16>(col));
-    Biff::u16(d, kCellXf);
-    Biff::u16(d, static_cast<quint16>(text.size()));
-    d += text;
-    sheet.record(0x0204, d);
+    const quint16 fields[]
+        = { static_cast<quint16>(row), static_cast<quint16>(col), kCellXf, static_cast<quint16>(text.size()) };
+    cell(sheet, 0x0204, fields, text.constData(), static_cast<size_t>(text.size()));
 }
 
 void numberCell(Biff& sheet, int row, int col, quint16 format, double value)
 {
-    QByteArray d;
-    Biff::u16(d, static_cast<quint16>(row));
-    Biff::u16(d, static_cast<quint16>(col));
-    Biff::u16(d, format);
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    Biff::u32(d, static_cast<quint32>(bits & 0xffffffffu));
-    Biff::u32(d, static_cast<quint32>(bits >> 32));
-    sheet.record(0x0203, d);
+    const quint16 fields[] = { static_cast<quint16>(row), static_cast<quint16>(col), format };
+    char bits[8];
+    quint64 v = 0;
+    std::memcpy(&v, &value, sizeof v);
+    for (int i = 0; i < 8; ++i)
+        bits[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+    cell(sheet, 0x0203, fields, bits, sizeof bits);
 }
 
 // The OLE2 compound file holding the workbook as its "Book" stream.
@@ -228,14 +192,18 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
     for (const ShownColumn& c : columns)
         formats << xfForFormat(c.column > 0 ? def->columns[c.column - 1].format : def->computes[c.compute].format);
 
-    GbkText gbkText;
+    gbk::ReplacingEncoder encoder;
     QList<QByteArray> headingLabels;
     int changedCells = 0;
     for (const ShownColumn& c : columns) {
         bool changed = false;
-        headingLabels << gbkText.label(plainHeading(c.heading), changed);
+        QByteArray bytes;
+        label(encoder, bytes, plainHeading(c.heading), changed);
+        headingLabels << bytes;
         changedCells += changed ? 1 : 0;
     }
+    ShownCells cells(store, columns);
+    QByteArray text;
 
     // Each sheet holds at most 16,384 lines, its heading line included.
     const long rows = store.rowcount();
@@ -275,14 +243,15 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
         }
         for (long row = first; row <= last; ++row, ++line) {
             for (int i = 0; i < columns.size(); ++i) {
-                if (const std::optional<double> n = shownNumber(store, row, columns[i])) {
+                if (const std::optional<double> n = cells.number(row, i)) {
                     numberCell(sheet, line, i, formats[i], *n);
                     continue;
                 }
-                const QString text = shownText(store, row, columns[i]);
-                if (!text.isEmpty()) {
+                const QStringView shown = cells.text(row, i);
+                if (!shown.isEmpty()) {
                     bool changed = false;
-                    labelCell(sheet, line, i, gbkText.label(text, changed));
+                    label(encoder, text, shown, changed);
+                    labelCell(sheet, line, i, text);
                     changedCells += changed ? 1 : 0;
                 }
             }

@@ -159,8 +159,25 @@ std::optional<double> ShownCells::number(long row, int i)
         return std::nullopt;
     if (p.general)
         return v.toReal();
+    const QStringView shown = text(row, i);
+    // A plain decimal text ("-1234.50") is read in place; anything else as Qt reads it.
+    char ascii[64];
+    qsizetype len = 0, digits = 0;
+    bool plain = shown.size() < qsizetype(sizeof ascii);
+    for (qsizetype k = 0; plain && k < shown.size(); ++k) {
+        const char16_t c = shown[k].unicode();
+        digits += c >= u'0' && c <= u'9';
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && k == 0);
+        ascii[len++] = static_cast<char>(c);
+    }
+    double seen = 0;
+    if (plain && digits > 0) {
+        const auto [end, ec] = std::from_chars(ascii, ascii + len, seen);
+        if (ec == std::errc() && end == ascii + len)
+            return seen;
+    }
     bool ok = false;
-    const double seen = text(row, i).toDouble(&ok);
+    seen = shown.toDouble(&ok);
     return ok ? seen : v.toReal();
 }
 

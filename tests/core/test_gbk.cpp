@@ -81,3 +81,32 @@ TEST(Gbk, TruncateKeepsTheLongestFittingPrefix)
         ASSERT_EQ(gbk::byteMid(s, 1, max), t) << max;
     }
 }
+
+// The remembering encoder gives what the plain one gives, for every character of the
+// basic plane and for texts mixing held and lost ones, surrogates included.
+TEST(Gbk, TheRememberingEncoderGivesWhatThePlainOneGives)
+{
+    gbk::ReplacingEncoder encoder;
+    auto check = [&](const QString& text) {
+        bool plainChanged = false, changed = true;
+        const QByteArray plain = gbk::encodeReplacing(text, &plainChanged);
+        QByteArray out("x");
+        encoder.append(out, text, &changed);
+        ASSERT_EQ(out, QByteArray("x") + plain) << text.toStdString();
+        ASSERT_EQ(changed, plainChanged) << text.toStdString();
+    };
+    for (const char* text : { "", "abc", "张三", "a\t€·é한글ア", "工资😀卡", "中文ÿ", "￥１２" })
+        check(QString::fromUtf8(text));
+    check(QString(QChar(0xD800)) + QStringLiteral("员工"));
+    check(QStringLiteral("员工") + QChar(0xDC00));
+    // Every character of the plane, forty at a time, each met once before and once after.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int c = 0x80; c < 0x10000; c += 40) {
+            QString text;
+            for (int k = c; k < std::min(c + 40, 0x10000); ++k)
+                if (!QChar::isSurrogate(static_cast<char32_t>(k)))
+                    text += QChar(static_cast<char16_t>(k));
+            check(text);
+        }
+    }
+}

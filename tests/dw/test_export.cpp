@@ -1,4 +1,5 @@
 #include "dw/export.h"
+#include "dw/export_p.h"
 #include "dw/shown_columns.h"
 #include "fixture.h"
 
@@ -375,4 +376,23 @@ TEST_F(ExportDemo, AFilteredListWritesItsShownRowsWithDropDownsAsNames)
     for (long row = 1; row <= ds.rowcount(); ++row)
         for (const ShownColumn& c : shown)
             EXPECT_EQ(shownText(back, row, c), shownText(ds, row, c)) << row << " " << c.name.toStdString();
+}
+
+// Report items written in place read exactly as Qt's writer gives them, whatever
+// their kind or the characters of a text.
+TEST(ReportItems, AreWrittenAsQtsJsonWriterWritesThem)
+{
+    const Value values[] = { Value(), Value::boolean(false), Value::fromLong(0), Value::fromLong(-2147483647 - 1),
+        Value::fromLong(2147483647), Value::fromDecimal(Decimal(-123450, 4)), Value::fromDecimal(Decimal(0, 2)),
+        Value::real(0.1), Value::real(-1e21), Value::real(1.0 / 0.0), Value::string(QString()),
+        Value::string(QStringLiteral("张三 <b>&'")), Value::string(QStringLiteral("a\"b\\c/d")),
+        Value::string(QStringLiteral("\t\n\r\b\f\x01\x1f\x7f")), Value::string(QStringLiteral("😀")),
+        Value::string(QString(QChar(0xD800)) + QStringLiteral("x")), Value::date(QDate(2024, 3, 5)),
+        Value::dateTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 10))), Value::time(QTime(23, 4, 5)) };
+    for (const Value& v : values) {
+        const QByteArray qt = QJsonDocument(QJsonArray { itemJson(v) }).toJson(QJsonDocument::Compact);
+        QByteArray ours("[");
+        appendItemJson(ours, v);
+        EXPECT_EQ(ours + "]", qt) << v.toString().toStdString();
+    }
 }
