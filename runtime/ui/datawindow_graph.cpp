@@ -135,14 +135,15 @@ GraphView::Layout GraphView::layout() const
     return l;
 }
 
-QRect GraphView::barRect(int series, int point) const
+QRect GraphView::barRect(int series, int point) const { return barRect(layout(), series, point); }
+
+QRect GraphView::barRect(const Layout& l, int series, int point) const
 {
     const Data& d = data();
     const GraphDef* g = def();
     const int n = pointCount(), k = int(d.values.size());
     if (!g || series < 1 || series > k || point < 1 || point > n || !d.values[size_t(series - 1)][size_t(point - 1)])
         return {};
-    const Layout l = layout();
     // Each category holds its series' bars, each series standing (100 - overlap) per cent
     // of a bar's width right of the one before, and a gap of `gap` per cent of a bar's width.
     const double step = 1.0 - g->overlap / 100.0;
@@ -158,9 +159,10 @@ void GraphView::objectAt(const QPoint& pos, int* series, int* point) const
 {
     *series = 0;
     *point = 0;
+    const Layout l = layout();
     for (int p = 1; p <= pointCount(); ++p) {
         for (int s = seriesCount(); s >= 1; --s) {
-            if (barRect(s, p).contains(pos)) {
+            if (barRect(l, s, p).contains(pos)) {
                 *series = s;
                 *point = p;
                 return;
@@ -205,7 +207,7 @@ void GraphView::paintEvent(QPaintEvent*)
     for (int p = 1; p <= pointCount(); ++p) {
         painter.setPen(outline);
         for (int s = 1; s <= seriesCount(); ++s) {
-            const QRect bar = barRect(s, p);
+            const QRect bar = barRect(l, s, p);
             if (bar.isNull())
                 continue;
             painter.fillRect(bar, fill(s));

@@ -50,6 +50,7 @@ private:
     };
     const Data& data() const;
     Layout layout() const;
+    QRect barRect(const Layout& l, int series, int point) const;
     const GraphDef* def() const;
 
     DataStore& store_;
