@@ -7,6 +7,7 @@
 #include "support/testutil.h"
 
 #include "db/transaction.h"
+#include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/datawindow.h"
 #include "ui/dialogs.h"
@@ -186,6 +187,8 @@ protected:
         return message().string_parm;
     }
 
+    // First, so that the views read and anything registered go with the test.
+    RegistrationScope registrations;
     TempHome home;
     Transaction trans;
     std::unique_ptr<DataWindow> dw;
