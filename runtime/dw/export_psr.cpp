@@ -34,6 +34,8 @@ QString colourText(const ViewColour& c)
         return QStringLiteral("buttonface");
     case ViewColour::WindowBackground:
         return QStringLiteral("windowbackground");
+    case ViewColour::WindowText:
+        return QStringLiteral("windowtext");
     case ViewColour::Code:
         break;
     }

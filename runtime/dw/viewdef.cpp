@@ -51,8 +51,9 @@ QString toText(Band v) { return wordOf(v); }
 
 std::optional<ViewColour> ViewColour::parse(const QString& text)
 {
-    static const std::pair<const char*, Kind> names[] = { { "transparent", Transparent }, { "white", White },
-        { "black", Black }, { "buttonface", ButtonFace }, { "windowbackground", WindowBackground } };
+    static const std::pair<const char*, Kind> names[]
+        = { { "transparent", Transparent }, { "white", White }, { "black", Black }, { "buttonface", ButtonFace },
+              { "windowbackground", WindowBackground }, { "windowtext", WindowText } };
     for (const auto& [name, kind] : names)
         if (text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return ViewColour { kind };
@@ -223,6 +224,14 @@ public:
             fail(path, QStringLiteral("unknown colour '%1'").arg(text));
     }
 
+    // The colour text is drawn in: any colour but transparent.
+    void textColour(const QJsonObject& o, const QString& path, ViewColour& out)
+    {
+        colour(o, path, "textcolor", out);
+        if (out.kind == ViewColour::Transparent)
+            fail(join(path, QStringLiteral("textcolor")), QStringLiteral("text cannot be transparent"));
+    }
+
     // One of an enum's words; `what` names it in the error.
     template <class E> void choice(const QJsonObject& o, const QString& path, const char* key, E& out, const char* what)
     {
@@ -330,7 +339,8 @@ void readEdit(Reader& r, const QJsonObject& e, const QString& p, EditStyle& edit
         r.flag(e, p, "displayonly", edit.displayOnly);
     } else if (style == QLatin1String("ddlb")) {
         edit.style = EditStyle::DropDownList;
-        r.checkKeys(e, p, { "style", "values", "allowedit", "limit" });
+        r.checkKeys(e, p, { "style", "name", "values", "allowedit", "limit" });
+        r.string(e, p, "name", edit.name);
         r.codeTable(e, p, "values", edit.values);
         r.flag(e, p, "allowedit", edit.allowEdit);
         r.integer(e, p, "limit", edit.limit);
@@ -367,7 +377,7 @@ void readColumn(Reader& r, const QJsonObject& c, const QString& p, ColumnDef& co
 {
     r.checkKeys(c, p,
         { "name", "dbname", "type", "x", "y", "width", "height", "alignment", "visible", "taborder", "format",
-            "initial", "tag", "border", "background", "font", "validationmsg", "edit" });
+            "initial", "tag", "border", "background", "textcolor", "font", "validationmsg", "edit" });
     r.string(c, p, "name", col.name, true);
     r.string(c, p, "dbname", col.dbName);
     if (r.string(c, p, "type", col.typeText, true)) {
@@ -385,6 +395,7 @@ void readColumn(Reader& r, const QJsonObject& c, const QString& p, ColumnDef& co
     r.optString(c, p, "tag", col.tag);
     r.choice(c, p, "border", col.border, "border");
     r.colour(c, p, "background", col.background);
+    r.textColour(c, p, col.textColour);
     r.font(c, p, "font", col.font);
     r.string(c, p, "validationmsg", col.validationMsg);
     QJsonObject e;
@@ -394,15 +405,21 @@ void readColumn(Reader& r, const QJsonObject& c, const QString& p, ColumnDef& co
 
 void readCompute(Reader& r, const QJsonObject& c, const QString& p, ComputeDef& cd)
 {
-    r.checkKeys(
-        c, p, { "name", "expression", "format", "x", "y", "width", "height", "alignment", "band", "visible", "font" });
+    r.checkKeys(c, p,
+        { "name", "expression", "type", "format", "x", "y", "width", "height", "alignment", "band", "visible", "border",
+            "background", "textcolor", "font" });
     r.string(c, p, "name", cd.name, true);
     r.string(c, p, "expression", cd.expression, true);
+    if (r.string(c, p, "type", cd.typeText) && !ColumnType::parse(cd.typeText))
+        r.fail(Reader::join(p, QStringLiteral("type")), QStringLiteral("unknown type '%1'").arg(cd.typeText));
     r.string(c, p, "format", cd.format);
     r.geometry(c, p, cd.geometry);
     r.choice(c, p, "alignment", cd.alignment, "alignment");
     r.choice(c, p, "band", cd.band, "band");
     r.flag(c, p, "visible", cd.visible);
+    r.choice(c, p, "border", cd.border, "border");
+    r.colour(c, p, "background", cd.background);
+    r.textColour(c, p, cd.textColour);
     r.font(c, p, "font", cd.font);
 }
 
@@ -410,7 +427,7 @@ void readText(Reader& r, const QJsonObject& t, const QString& p, TextDef& td)
 {
     r.checkKeys(t, p,
         { "name", "text", "tag", "band", "x", "y", "width", "height", "alignment", "border", "visible", "background",
-            "font" });
+            "textcolor", "font" });
     r.string(t, p, "name", td.name, true);
     r.string(t, p, "text", td.text);
     r.optString(t, p, "tag", td.tag);
@@ -420,6 +437,7 @@ void readText(Reader& r, const QJsonObject& t, const QString& p, TextDef& td)
     r.choice(t, p, "border", td.border, "border");
     r.flag(t, p, "visible", td.visible);
     r.colour(t, p, "background", td.background);
+    r.textColour(t, p, td.textColour);
     r.font(t, p, "font", td.font);
 }
 

@@ -25,12 +25,13 @@
 //       "tag": "y",                            // absent = no tag ("?")
 //       "border": "none" | "lowered" | "raised" | "box",
 //       "background": "transparent" | "white" | ...,
+//       "textcolor": "windowtext" | "black" | ...,   // never transparent
 //       "font": { "face": "宋体", "size": 10, "weight": 400 },
 //       "validationmsg": "…",
 //       "edit": { "style": "edit", "limit": 50, "password": false, "autoselect": true,
 //                 "displayonly": false }
-//             | { "style": "ddlb", "values": [ ["男", "男"], ["女", "女"] ], "allowedit": false,
-//                 "limit": 0 }                 // [display, data]
+//             | { "style": "ddlb", "name": "ddlb_nf", "values": [ ["男", "男"], ["女", "女"] ],
+//                 "allowedit": false, "limit": 0 }   // [display, data]
 //             | { "style": "dddw", "view": "d_yg", "displaycolumn": "员工姓名",
 //                 "datacolumn": "id", "percentwidth": 120, "lines": 10, "allowedit": false,
 //                 "limit": 0 }
@@ -38,11 +39,12 @@
 //             | { "style": "checkbox", "text": "…", "on": "1", "off": "0" }
 //     } ],
 //   "computes": [ { "name": "sfgz", "expression": " 工龄 *10 + 职务工资  *  上班天数  / 30",
-//                   "format": "0.00", "x": .., "y": .., "width": .., "height": .., "alignment": "right",
-//                   "band": "detail", "visible": true, "font": { .. } } ],
+//                   "type": "number", "format": "0.00", "x": .., "y": .., "width": .., "height": ..,
+//                   "alignment": "right", "band": "detail", "visible": true, "border": "none",
+//                   "background": .., "textcolor": .., "font": { .. } } ],
 //   "texts": [ { "name": "员工号_t", "text": "员工号", "band": "header", "x": .., "y": .., "width": ..,
 //                "height": .., "alignment": "center", "border": "raised", "visible": true,
-//                "background": .., "font": { .. }, "tag": "…" } ],   // tag absent = "?"
+//                "background": .., "textcolor": .., "font": { .. }, "tag": "…" } ],   // tag absent = "?"
 //   "graph": { "name": "gr_1", "type": 7, "category": "员工信息_员工姓名",
 //              "value": "考勤信息_上班天数", "series": "", "title": "员工出勤统计",
 //              "categoryaxis": "员工姓名", "valueaxis": "出勤天数",
@@ -60,9 +62,11 @@
 //   "texts[].name" and "update.table";
 // - keys not shown above are refused;
 // - strings are strings, numbers are integers, flags are true/false; "background"
-//   is a colour ViewColour::parse knows, or a colour code number;
+//   is a colour ViewColour::parse knows, or a colour code number; so is "textcolor",
+//   except that it is never "transparent";
 // - column and computed field names are unique (case-insensitive) across both lists;
 // - "style" is one of the four above; "type" is a type text ColumnType::parse knows;
+//   "computes[].type" is a type text too;
 //   "alignment" is left/right/center, "border" none/lowered/raised/box, "band"
 //   header/detail/summary/footer; "edit.style" is one of the five above;
 // - a "dddw" edit needs "view", "displaycolumn" and "datacolumn";
@@ -100,12 +104,12 @@ QString toText(Band v);
 
 // A colour as a view names it: transparent, a system colour, or a colour code.
 struct ViewColour {
-    enum Kind { Transparent, White, Black, ButtonFace, WindowBackground, Code };
+    enum Kind { Transparent, White, Black, ButtonFace, WindowBackground, WindowText, Code };
     Kind kind = Transparent;
     unsigned code = 0; // Code: 0x00BBGGRR (red in the low byte)
 
-    // "transparent", "white", "black", "buttonface", "windowbackground" (any letter
-    // case), "#rrggbb" or a colour code number as text; nullopt for anything else.
+    // "transparent", "white", "black", "buttonface", "windowbackground", "windowtext"
+    // (any letter case), "#rrggbb" or a colour code number as text; nullopt for anything else.
     static std::optional<ViewColour> parse(const QString& text);
     friend bool operator==(const ViewColour&, const ViewColour&) = default;
 };
@@ -128,6 +132,7 @@ struct CodeItem {
 struct EditStyle {
     enum Style { Edit, DropDownList, DropDownDW, RadioButtons, CheckBox };
     Style style = Edit;
+    QString name; // ddlb: the list's own name, empty when it has none
     int limit = 0; // bytes (GBK); 0 = unlimited
     bool password = false;
     bool allowEdit = false; // ddlb/dddw: free typing besides the list
@@ -160,6 +165,7 @@ struct ColumnDef {
     std::optional<QString> tag;
     Border border = Border::None;
     ViewColour background;
+    ViewColour textColour { ViewColour::WindowText };
     FontDef font;
     QString validationMsg;
     EditStyle edit;
@@ -168,11 +174,15 @@ struct ColumnDef {
 struct ComputeDef {
     QString name;
     QString expression;
+    QString typeText; // as written in the file, empty when not given
     QString format;
     Band band = Band::Detail;
     Geometry geometry;
     Align alignment = Align::Right;
     bool visible = true;
+    Border border = Border::None;
+    ViewColour background;
+    ViewColour textColour { ViewColour::WindowText };
     FontDef font;
 };
 
@@ -185,6 +195,7 @@ struct TextDef {
     Align alignment = Align::Center;
     Border border = Border::None;
     ViewColour background;
+    ViewColour textColour { ViewColour::WindowText };
     bool visible = true;
     FontDef font;
 };

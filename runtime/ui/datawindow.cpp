@@ -3,6 +3,7 @@
 #include "datawindow_editor.h"
 #include "datawindow_graph.h"
 #include "datawindow_model.h"
+#include "datawindow_table.h"
 #include "dialogs.h"
 #include "units.h"
 
@@ -12,10 +13,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,44 +31,6 @@ bool isInside(const QWidget* outer, const QWidget* w)
             return true;
     return false;
 }
-
-// Draws a cell, then the border its column is designed with.
-class CellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        const auto border = Border(index.data(kBorderRole).toInt());
-        if (border == Border::None)
-            return;
-        const QRect r = option.rect.adjusted(1, 1, -2, -2);
-        painter->save();
-        switch (border) {
-        case Border::Box:
-            painter->setPen(option.palette.color(QPalette::WindowText));
-            painter->drawLine(r.topLeft(), r.topRight());
-            painter->drawLine(r.topLeft(), r.bottomLeft());
-            painter->drawLine(r.bottomLeft(), r.bottomRight());
-            painter->drawLine(r.topRight(), r.bottomRight());
-            break;
-        case Border::Lowered:
-        case Border::Raised: {
-            const bool raised = border == Border::Raised;
-            painter->setPen(option.palette.color(raised ? QPalette::Light : QPalette::Dark));
-            painter->drawLine(r.topLeft(), r.topRight());
-            painter->drawLine(r.topLeft(), r.bottomLeft());
-            painter->setPen(option.palette.color(raised ? QPalette::Dark : QPalette::Light));
-            painter->drawLine(r.bottomLeft(), r.bottomRight());
-            painter->drawLine(r.topRight(), r.bottomRight());
-            break;
-        }
-        case Border::None:
-            break;
-        }
-        painter->restore();
-    }
-};
 
 FieldEditor* editorOf(QObject* o)
 {
@@ -369,6 +330,7 @@ void DataWindow::buildTable()
     const ViewDefinition* def = store_->definition();
     model_ = new DataWindowModel(*store_, this);
     table_ = new QTableView(this);
+    table_->setHorizontalHeader(new HeadingBand(table_));
     table_->setModel(model_);
     table_->setItemDelegate(new CellDelegate(table_));
     table_->setFrameShape(QFrame::NoFrame);
@@ -400,9 +362,8 @@ void DataWindow::buildTable()
     else
         heads->hide();
     auto widths = [this] {
-        const QList<ShownColumn>& cols = model_->shown();
-        for (int i = 0; i < cols.size(); ++i)
-            table_->horizontalHeader()->resizeSection(i, qMax(1, units::toPixelsX(cols[i].widthUnits)));
+        for (int i = 0; i < model_->columnCount(); ++i)
+            table_->horizontalHeader()->resizeSection(i, model_->look(i).sectionWidth);
     };
     widths();
     connect(model_, &QAbstractItemModel::modelReset, this, widths);
@@ -516,7 +477,7 @@ void DataWindow::placeTableEditor()
     if (e->row() != row && !session_.pending())
         e->load(row);
     e->setReadOnly(false);
-    e->setGeometry(table_->visualRect(model_->index(int(row) - 1, section)));
+    e->setGeometry(model_->itemArea(section, table_->visualRect(model_->index(int(row) - 1, section))));
     if (model_->shown()[section].widthUnits > 0 && e->def().edit.percentWidth > 0)
         e->setPopupWidth(e->width() * e->def().edit.percentWidth / 100);
     e->show();
@@ -825,7 +786,9 @@ QString DataWindow::dwoAt(const QPoint& viewportPos, long* row) const
 {
     const QModelIndex idx = table_->indexAt(viewportPos);
     *row = idx.isValid() ? idx.row() + 1 : 0;
-    return idx.isValid() ? model_->shown()[idx.column()].name : QStringLiteral("datawindow");
+    // The space between two items belongs to no object.
+    const bool onItem = idx.isValid() && model_->itemArea(idx.column(), table_->visualRect(idx)).contains(viewportPos);
+    return onItem ? model_->shown()[idx.column()].name : QStringLiteral("datawindow");
 }
 
 void DataWindow::handleViewportMouse(QMouseEvent* event, bool dbl)

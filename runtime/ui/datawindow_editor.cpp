@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QRadioButton>
@@ -115,7 +116,7 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
     case EditStyle::Edit: {
         edit_ = new QLineEdit(this);
         edit_->setAlignment(alignmentOf(def.alignment));
-        edit_->setFrame(def.border != Border::None);
+        edit_->setFrame(false); // the column's own border is drawn around it
         if (es.limit > 0)
             edit_->setValidator(new GbkLimitValidator(es.limit, edit_));
         if (es.password)
@@ -127,7 +128,10 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
     case EditStyle::DropDownList:
     case EditStyle::DropDownDW: {
         combo_ = new DropDown(this);
+        combo_->setFrame(false);
         combo_->setEditable(es.allowEdit);
+        if (!es.name.isEmpty())
+            combo_->setObjectName(es.name);
         if (es.allowEdit) {
             combo_->setInsertPolicy(QComboBox::NoInsert);
             // The list offers its items; it never completes what is being typed.
@@ -172,8 +176,36 @@ FieldEditor::FieldEditor(DataStore& store, int column, QWidget* parent)
     }
     }
     input_->setFont(font);
+    const int inset = borderWidth(def.border);
+    layout->setContentsMargins(inset, inset, inset, inset);
     layout->addWidget(input_);
     setFocusProxy(input_);
+    applyColours();
+}
+
+// The column's text colour, and its background where it has one of its own; a
+// transparent column shows what lies behind it.
+void FieldEditor::applyColours()
+{
+    QPalette p = palette();
+    const QColor text = colourOf(def().textColour, p);
+    for (const QPalette::ColorRole role : { QPalette::Text, QPalette::WindowText, QPalette::ButtonText })
+        p.setColor(role, text);
+    if (def().background.kind == ViewColour::Transparent) {
+        p.setColor(QPalette::Base, Qt::transparent);
+    } else {
+        const QColor back = colourOf(def().background, p);
+        for (const QPalette::ColorRole role : { QPalette::Base, QPalette::Window, QPalette::Button })
+            p.setColor(role, back);
+        setAutoFillBackground(true);
+    }
+    setPalette(p);
+}
+
+void FieldEditor::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawBorder(painter, rect(), def().border, palette());
 }
 
 void FieldEditor::buildRadios()

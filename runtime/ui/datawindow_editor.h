@@ -79,7 +79,11 @@ signals:
     void edited(const QString& text); // the user typed
     void chosen(const QString& text); // the user picked a value from a list, a button or the box
 
+protected:
+    void paintEvent(QPaintEvent* event) override; // the column's border
+
 private:
+    void applyColours();
     void refreshItems();
     void openList();
     void showValue();

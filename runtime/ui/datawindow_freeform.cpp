@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QScrollArea>
 
 namespace kelo {
@@ -47,6 +48,45 @@ QRect placed(const ViewDefinition& def, Band band, const Geometry& g)
     return units::toPixels(QRect(g.x, bandTop(def, band) + g.y, g.width, g.height));
 }
 
+// A text object or computed field on the form: its text with the object's border
+// around it.
+class ObjectLabel : public QLabel {
+public:
+    ObjectLabel(Border border, QWidget* parent)
+        : QLabel(parent)
+        , border_(border)
+    {
+        const int inset = borderWidth(border);
+        setContentsMargins(inset, inset, inset, inset);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        QPainter painter(this);
+        drawBorder(painter, rect(), border_, palette());
+    }
+
+private:
+    Border border_;
+};
+
+// A form object as its view designs it: font, alignment, colours, border and place.
+ObjectLabel* objectLabel(const QString& name, const FontDef& font, Align align, const ViewColour& background,
+    const ViewColour& text, Border border, const QRect& place, QWidget* form)
+{
+    auto* label = new ObjectLabel(border, form);
+    label->setObjectName(name);
+    label->setFont(fontOf(font));
+    label->setAlignment(alignmentOf(align));
+    label->setGeometry(place);
+    if (background.kind != ViewColour::Transparent)
+        setBackColour(label, colourOf(background));
+    setTextColour(label, colourOf(text));
+    return label;
+}
+
 } // namespace
 
 void DataWindow::buildFreeform()
@@ -66,11 +106,9 @@ void DataWindow::buildFreeform()
         const TextDef& t = def->texts[i];
         if (outsideBand(*def, t.band, t.geometry))
             continue;
-        auto* label = new QLabel(t.text, form_);
-        label->setObjectName(t.name);
-        label->setFont(fontOf(t.font));
-        label->setAlignment(alignmentOf(t.alignment));
-        label->setGeometry(placed(*def, t.band, t.geometry));
+        QLabel* label = objectLabel(
+            t.name, t.font, t.alignment, t.background, t.textColour, t.border, placed(*def, t.band, t.geometry), form_);
+        label->setText(t.text);
         label->setVisible(t.visible);
         formTexts_.append({ i, label });
         if (t.visible)
@@ -80,11 +118,8 @@ void DataWindow::buildFreeform()
         const ComputeDef& c = def->computes[i];
         if (!c.visible || outsideBand(*def, c.band, c.geometry))
             continue;
-        auto* label = new QLabel(form_);
-        label->setObjectName(c.name);
-        label->setFont(fontOf(c.font));
-        label->setAlignment(alignmentOf(c.alignment));
-        label->setGeometry(placed(*def, c.band, c.geometry));
+        QLabel* label = objectLabel(
+            c.name, c.font, c.alignment, c.background, c.textColour, c.border, placed(*def, c.band, c.geometry), form_);
         formComputes_.append({ i, label });
         extent |= label->geometry();
     }

@@ -39,27 +39,95 @@ void DataWindowModel::rebuildColumns()
     looks_.clear();
     heads_.clear();
     const ViewDefinition* def = store_.definition();
+    const QPalette palette = QApplication::palette();
+    int end = 0; // units: where the section before ends
     for (const ShownColumn& c : columns_) {
+        const Geometry& g = c.column > 0 ? def->columns[c.column - 1].geometry : def->computes[c.compute].geometry;
+        // An item that overlaps the one before starts where that one ends.
+        const int start = std::max(c.x, end);
+        const int stop = std::max(c.x + c.widthUnits, start + 1);
+        CellLook look;
+        look.sectionWidth = std::max(1, units::toPixelsX(stop) - units::toPixelsX(end));
+        look.gap = units::toPixelsX(start) - units::toPixelsX(end);
+        look.top = units::toPixelsY(g.y);
+        look.height = units::toPixelsY(g.height);
+        end = stop;
+        if (c.column > 0) {
+            const ColumnDef& col = def->columns[c.column - 1];
+            look.alignment = alignmentOf(col.alignment);
+            look.font = fontOf(col.font);
+            look.background = cellBackground(col.background);
+            look.foreground = QBrush(colourOf(col.textColour, palette));
+            look.border = col.border;
+        } else {
+            const ComputeDef& comp = def->computes[c.compute];
+            look.alignment = alignmentOf(comp.alignment);
+            look.font = fontOf(comp.font);
+            look.background = cellBackground(comp.background);
+            look.foreground = QBrush(colourOf(comp.textColour, palette));
+            look.border = comp.border;
+        }
+        looks_.append(look);
+
         // The heading's text object: column + "_t", else the header text it was taken from.
         const TextDef* t = def->text(c.name + QStringLiteral("_t"));
         for (int i = 0; !t && !c.heading.isEmpty() && i < def->texts.size(); ++i)
             if (def->texts[i].band == Band::Header && def->texts[i].text == c.heading)
                 t = &def->texts[i];
+        HeadLook head;
+        head.foreground = palette.color(QPalette::WindowText);
         if (t) {
-            // A transparent heading shows the view's background.
-            const ViewColour back = t->background.kind == ViewColour::Transparent ? def->background : t->background;
-            heads_.append({ alignmentOf(t->alignment), fontOf(t->font), cellBackground(back) });
-        } else {
-            heads_.append(HeadLook {});
+            const Geometry& h = t->geometry;
+            head.alignment = alignmentOf(t->alignment);
+            head.font = fontOf(t->font);
+            head.background = cellBackground(t->background);
+            head.foreground = colourOf(t->textColour, palette);
+            head.border = t->border;
+            if (h.width > 0) {
+                head.left = units::toPixelsX(h.x) - units::toPixelsX(start);
+                head.right = units::toPixelsX(stop) - units::toPixelsX(h.x + h.width);
+            }
+            head.top = units::toPixelsY(h.y);
+            head.height = units::toPixelsY(h.height);
         }
-        if (c.column > 0) {
-            const ColumnDef& col = def->columns[c.column - 1];
-            looks_.append({ alignmentOf(col.alignment), fontOf(col.font), cellBackground(col.background), col.border });
-        } else {
-            const ComputeDef& comp = def->computes[c.compute];
-            looks_.append({ alignmentOf(comp.alignment), fontOf(comp.font), {} });
-        }
+        heads_.append(head);
     }
+}
+
+QColor DataWindowModel::bandColour() const
+{
+    const ViewDefinition* def = store_.definition();
+    return colourOf(def ? def->background : ViewColour { ViewColour::White }, QApplication::palette());
+}
+
+namespace {
+
+// The part of `outer` from `left` pixels after its left edge to `right` before its
+// right edge, `top` pixels down and `height` high (0: to the bottom), kept inside it.
+QRect areaIn(const QRect& outer, int left, int right, int top, int height)
+{
+    const QRect r(outer.left() + left, outer.top() + top, outer.width() - left - right,
+        height > 0 ? height : outer.height() - top);
+    const QRect inside = r & outer;
+    return inside.isValid() ? inside : outer;
+}
+
+} // namespace
+
+QRect DataWindowModel::itemArea(int section, const QRect& cell) const
+{
+    if (section < 0 || section >= looks_.size())
+        return cell;
+    const CellLook& l = looks_[section];
+    return areaIn(cell, l.gap, 0, l.top, l.height);
+}
+
+QRect DataWindowModel::headingArea(int section, const QRect& header) const
+{
+    if (section < 0 || section >= heads_.size())
+        return header;
+    const HeadLook& h = heads_[section];
+    return areaIn(header, looks_[section].gap + h.left, h.right, h.top, h.height);
 }
 
 int DataWindowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -98,6 +166,8 @@ QVariant DataWindowModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(look.alignment);
     case kBorderRole:
         return int(look.border);
+    case kSelectedRole:
+        return store_.isselected(row);
     case Qt::FontRole:
         return look.font;
     case Qt::BackgroundRole:
@@ -107,7 +177,7 @@ QVariant DataWindowModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         if (store_.isselected(row))
             return QApplication::palette().brush(QPalette::HighlightedText);
-        return {};
+        return look.foreground;
     default:
         return {};
     }
@@ -123,7 +193,7 @@ QVariant DataWindowModel::headerData(int section, Qt::Orientation orientation, i
         // The band is one line high: a heading shows without the line breaks it begins with.
         return plainHeading(c.heading);
     case Qt::SizeHintRole:
-        return QSize(units::toPixelsX(c.widthUnits), 0);
+        return QSize(looks_[section].sectionWidth, 0);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(heads_[section].alignment);
     case Qt::FontRole:

@@ -1,6 +1,7 @@
 #include "style.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QWidget>
 
 namespace kelo {
@@ -59,6 +60,8 @@ Colour colourOf(const ViewColour& c)
         return Colour::ButtonFace;
     case ViewColour::WindowBackground:
         return Colour::WindowBackground;
+    case ViewColour::WindowText:
+        return Colour::WindowText;
     case ViewColour::Code:
         break;
     }
@@ -118,6 +121,55 @@ void setTextColour(QWidget* w, const Colour& c)
     p.setColor(QPalette::ButtonText, colour);
     p.setColor(QPalette::Text, colour);
     w->setPalette(p);
+}
+
+int borderWidth(Border border)
+{
+    switch (border) {
+    case Border::None:
+        return 0;
+    case Border::Box:
+        return 1;
+    case Border::Lowered:
+    case Border::Raised:
+        break;
+    }
+    return 2;
+}
+
+void drawBorder(QPainter& painter, const QRect& rect, Border border, const QPalette& palette)
+{
+    if (border == Border::None || rect.width() < 2 || rect.height() < 2)
+        return;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    auto frame = [&](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+        painter.setPen(topLeft);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    };
+    const QColor light = palette.color(QPalette::Light);
+    const QColor mid = palette.color(QPalette::Dark);
+    const QColor dark = palette.color(QPalette::Shadow);
+    switch (border) {
+    case Border::Box:
+        frame(rect, palette.color(QPalette::WindowText), palette.color(QPalette::WindowText));
+        break;
+    case Border::Raised: // lit from the top left: light there, shadow at the bottom right
+        frame(rect, light, dark);
+        frame(rect.adjusted(1, 1, -1, -1), palette.color(QPalette::Midlight), mid);
+        break;
+    case Border::Lowered:
+        frame(rect, mid, light);
+        frame(rect.adjusted(1, 1, -1, -1), dark, palette.color(QPalette::Midlight));
+        break;
+    case Border::None:
+        break;
+    }
+    painter.restore();
 }
 
 } // namespace kelo

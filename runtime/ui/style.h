@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QString>
 
+class QPainter;
 class QWidget;
 
 namespace kelo {
@@ -71,6 +72,12 @@ struct FontSpec {
 
 // 宋体 10 point, normal weight: the windows' labels, group boxes and command buttons.
 FontSpec songti10();
+
+// A view object's border drawn just inside `rect`: a 3D raised or lowered frame two
+// pixels wide, a one-pixel box in the window-text colour, or nothing.
+void drawBorder(QPainter& painter, const QRect& rect, Border border, const QPalette& palette);
+// How many pixels of `rect` that border takes on each side.
+int borderWidth(Border border);
 
 // Paints w's background (autoFillBackground) / its text in the given colour.
 void setBackColour(QWidget* w, const Colour& c);

@@ -108,6 +108,16 @@ const BadView kBadViews[] = {
         "v.json: texts[0].border: unknown border 'shadow'" },
     { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","alignment":"justify"}]})j",
         "v.json: columns[0].alignment: unknown alignment 'justify'" },
+    { R"j({"name":"v","style":"tabular","columns":[],"texts":[{"name":"t","textcolor":"ink"}]})j",
+        "v.json: texts[0].textcolor: unknown colour 'ink'" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","textcolor":"transparent"}]})j",
+        "v.json: columns[0].textcolor: text cannot be transparent" },
+    { R"j({"name":"v","style":"tabular","columns":[],"computes":[{"name":"c","expression":"1","type":"numeric"}]})j",
+        "v.json: computes[0].type: unknown type 'numeric'" },
+    { R"j({"name":"v","style":"tabular","columns":[],"computes":[{"name":"c","expression":"1","border":"double"}]})j",
+        "v.json: computes[0].border: unknown border 'double'" },
+    { R"j({"name":"v","style":"tabular","columns":[{"name":"a","type":"long","edit":{"style":"ddlb","name":1}}]})j",
+        "v.json: columns[0].edit.name: expected a string" },
 };
 
 } // namespace
@@ -172,8 +182,10 @@ TEST(ViewDefinition, ReadsWordsAsValues)
 {
     const ViewLoadResult r = parseView(QByteArray(R"j({"name":"v","style":"grid","background":"buttonface",
         "columns":[{"name":"a","type":"long","alignment":"center","border":"lowered","background":"#102030"}],
-        "computes":[{"name":"c","expression":"a","band":"summary","alignment":"left"}],
-        "texts":[{"name":"a_t","band":"footer","border":"box","alignment":"right","background":255}]})j"),
+        "computes":[{"name":"c","expression":"a","band":"summary","alignment":"left","type":"number",
+            "border":"raised","background":"windowbackground","textcolor":"black"}],
+        "texts":[{"name":"a_t","band":"footer","border":"box","alignment":"right","background":255,
+            "textcolor":"#ff0000"}]})j"),
         QStringLiteral("v.json"));
     ASSERT_TRUE(r.view) << r.error.toStdString();
     const ViewDefinition& v = *r.view;
@@ -184,6 +196,11 @@ TEST(ViewDefinition, ReadsWordsAsValues)
     EXPECT_EQ(v.columns[0].background, (ViewColour { ViewColour::Code, 0x302010 }));
     EXPECT_EQ(v.computes[0].band, Band::Summary);
     EXPECT_EQ(v.computes[0].alignment, Align::Left);
+    EXPECT_EQ(v.computes[0].typeText, QStringLiteral("number"));
+    EXPECT_EQ(v.computes[0].border, Border::Raised);
+    EXPECT_EQ(v.computes[0].background, ViewColour { ViewColour::WindowBackground });
+    EXPECT_EQ(v.computes[0].textColour, ViewColour { ViewColour::Black });
+    EXPECT_EQ(v.texts[0].textColour, (ViewColour { ViewColour::Code, 0x0000ff }));
     EXPECT_EQ(v.texts[0].band, Band::Footer);
     EXPECT_EQ(v.texts[0].border, Border::Box);
     EXPECT_EQ(v.texts[0].alignment, Align::Right);
@@ -213,6 +230,7 @@ TEST(ViewColour, ParsesNamesHexAndCodes)
         { "black", ViewColour { ViewColour::Black } },
         { "buttonface", ViewColour { ViewColour::ButtonFace } },
         { "windowbackground", ViewColour { ViewColour::WindowBackground } },
+        { "WindowText", ViewColour { ViewColour::WindowText } },
         { "#ff8000", ViewColour { ViewColour::Code, 0x0080ff } },
         { "80269524", ViewColour { ViewColour::Code, 80269524 & 0xFFFFFF } },
         { "#ff80", std::nullopt },
@@ -249,6 +267,7 @@ TEST(ViewDefinition, DefaultsWhereAKeyIsAbsent)
     EXPECT_FALSE(a.tag);
     EXPECT_EQ(a.border, Border::None);
     EXPECT_EQ(a.background, ViewColour { ViewColour::Transparent });
+    EXPECT_EQ(a.textColour, ViewColour { ViewColour::WindowText });
     EXPECT_EQ(a.font.face, QStringLiteral("宋体"));
     EXPECT_EQ(a.font.size, 10);
     EXPECT_EQ(a.font.weight, 400);
@@ -263,7 +282,11 @@ TEST(ViewDefinition, DefaultsWhereAKeyIsAbsent)
     EXPECT_EQ(v.computes[0].band, Band::Detail);
     EXPECT_EQ(v.computes[0].alignment, Align::Right);
     EXPECT_TRUE(v.computes[0].visible);
+    EXPECT_EQ(v.computes[0].border, Border::None);
+    EXPECT_EQ(v.computes[0].background, ViewColour { ViewColour::Transparent });
+    EXPECT_EQ(v.computes[0].textColour, ViewColour { ViewColour::WindowText });
     EXPECT_EQ(v.texts[0].band, Band::Header);
+    EXPECT_EQ(v.texts[0].textColour, ViewColour { ViewColour::WindowText });
     EXPECT_EQ(v.texts[0].alignment, Align::Center);
     EXPECT_FALSE(v.texts[0].tag);
     ASSERT_TRUE(v.graph);

@@ -303,9 +303,10 @@ TEST_F(DataWindowTest, DropDownDataWindowShowsDisplayAndStoresData)
     combo->showPopup();
     ASSERT_EQ(combo->count(), 2);
     EXPECT_EQ(combo->itemText(1), QStringLiteral("张三"));
-    // The list is 120 % as wide as the field.
-    EXPECT_EQ(combo->view()->minimumWidth(), combo->width() * 120 / 100);
-    EXPECT_GE(combo->view()->window()->width(), combo->width() * 120 / 100);
+    // The list is 120 % as wide as the field, its border included.
+    const int field = combo->parentWidget()->width();
+    EXPECT_EQ(combo->view()->minimumWidth(), field * 120 / 100);
+    EXPECT_GE(combo->view()->window()->width(), field * 120 / 100);
 
     QAbstractItemView* list = combo->view();
     list->setCurrentIndex(list->model()->index(1, 0));

@@ -113,10 +113,27 @@ TEST_F(DataWindowTest, TableLayoutFollowsTheViewInLayoutUnits)
         QAbstractItemModel* model = table->model();
         ASSERT_EQ(model->columnCount(), 3);
         const QStringList headings = { QStringLiteral("姓名"), QStringLiteral("年龄"), QStringLiteral("性别") };
-        const QList<int> widths = { 457, 229, 160 };
+        // Each item at its designed x and width, the designed space between them kept,
+        // at its designed y and height in the row.
+        const QList<QPair<int, int>> places = { { 9, 457 }, { 480, 229 }, { 720, 160 } };
+        auto* dwModel = qobject_cast<DataWindowModel*>(model);
+        ASSERT_TRUE(dwModel);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(model->headerData(i, Qt::Horizontal).toString(), headings[i]);
-            EXPECT_EQ(table->horizontalHeader()->sectionSize(i), units::toPixelsX(widths[i]));
+            const QRect item = dwModel->itemArea(i, table->visualRect(model->index(0, i)));
+            EXPECT_EQ(item.left(), units::toPixelsX(places[i].first)) << i;
+            // In a grid the line between the cells takes the item's last pixel.
+            EXPECT_EQ(item.right() + 1 + (c.grid ? 1 : 0), units::toPixelsX(places[i].first + places[i].second)) << i;
+            EXPECT_EQ(item.top(), units::toPixelsY(8)) << i;
+            EXPECT_EQ(item.height(), units::toPixelsY(72)) << i;
+            // The heading over it, at y 8 and 60 high in the header band.
+            QHeaderView* head = table->horizontalHeader();
+            const QRect band(head->sectionViewportPosition(i), 0, head->sectionSize(i), head->height());
+            const QRect heading = dwModel->headingArea(i, band);
+            EXPECT_EQ(heading.left(), item.left()) << i;
+            EXPECT_EQ(heading.width(), item.width() + (c.grid ? 1 : 0)) << i;
+            EXPECT_EQ(heading.top(), units::toPixelsY(8)) << i;
+            EXPECT_EQ(heading.height(), units::toPixelsY(60)) << i;
         }
         EXPECT_EQ(table->horizontalHeader()->height(), units::toPixelsY(76));
         EXPECT_EQ(table->rowHeight(0), units::toPixelsY(88));
@@ -231,7 +248,10 @@ TEST_F(DataWindowTest, EditorStandsOnTheCurrentCellAfterEveryChangeOfRows)
     QTableView* table = dw->tableView();
     auto editorOnCell = [&](int row, int section) {
         QWidget* editor = dw->editorWidget(QStringLiteral("name"));
-        return editor && editor->parentWidget()->geometry() == table->visualRect(table->model()->index(row, section));
+        const auto* model = static_cast<const DataWindowModel*>(table->model());
+        return editor
+            && editor->parentWidget()->geometry()
+            == model->itemArea(section, table->visualRect(model->index(row, section)));
     };
     dw->insertrow(0); // the first row: current, cursor in its first tab stop
     EXPECT_TRUE(editorOnCell(0, 0));

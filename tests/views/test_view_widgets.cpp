@@ -6,7 +6,9 @@
 #include "setup.h"
 #include "support/testutil.h"
 #include "ui/datawindow.h"
+#include "ui/datawindow_model.h"
 #include "ui/dialogs.h"
+#include "ui/units.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -140,6 +142,7 @@ TEST_F(ViewWidgets, AMonthListShowsTheStoredNumberAsItsItem)
     ASSERT_EQ(dw->rowcount(), 1);
     QComboBox* box = combo(dw, QStringLiteral("月"));
     ASSERT_TRUE(box);
+    EXPECT_EQ(box->objectName(), QStringLiteral("ddlb_yf")); // the list's own name
     EXPECT_EQ(box->currentText(), QStringLiteral("04"));
     // The employee's name, not the stored id.
     QComboBox* who = combo(dw, QStringLiteral("员工号"));
@@ -262,79 +265,244 @@ TEST_F(ViewWidgets, AFormShowsWhatModifyChanges)
     EXPECT_TRUE(wage->text().endsWith(QStringLiteral(".00"))) << qPrintable(wage->text());
 }
 
-TEST_F(ViewWidgets, HeadingsAreDrawnAsTheirTextObjects)
+// Colours close enough to count as the same on screen (text edges are smoothed).
+bool near(const QColor& a, const QColor& b, int tolerance = 24)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Whether some pixel of `area` in `image` has the colour `ink` (the test's window
+// text and black lie far apart, whatever the smoothing).
+bool inked(const QImage& image, const QRect& area, const QColor& ink)
+{
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (near(image.pixelColor(x, y), ink, 60))
+                return true;
+    return false;
+}
+
+// The colour most pixels of `area` have: its background, not its text.
+QColor mostly(const QImage& image, const QRect& area)
+{
+    QMap<QRgb, int> counts;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most))
+            most = it.key();
+    return QColor(most);
+}
+
+// The section of a list whose heading reads `heading`; -1 when none does.
+int sectionHeaded(QTableView* table, const QString& heading)
+{
+    for (int i = 0; i < table->model()->columnCount(); ++i)
+        if (table->model()->headerData(i, Qt::Horizontal).toString() == heading)
+            return i;
+    return -1;
+}
+
+// The system colours the views name, set apart from one another and from white and
+// black, so that each object shows which one it was drawn with.
+class ViewLooks : public ViewWidgets {
+protected:
+    void SetUp() override
+    {
+        ViewWidgets::SetUp();
+        saved = QApplication::palette();
+        QPalette p = saved;
+        p.setColor(QPalette::WindowText, windowText);
+        p.setColor(QPalette::Base, windowBackground);
+        QApplication::setPalette(p);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QApplication::setPalette(saved);
+        ViewWidgets::TearDown();
+    }
+    QColor face() const { return QApplication::palette().color(QPalette::Button); }
+    QColor light() const { return QApplication::palette().color(QPalette::Light); }
+    QColor shadow() const { return QApplication::palette().color(QPalette::Shadow); }
+    QColor dark() const { return QApplication::palette().color(QPalette::Dark); }
+
+    const QColor windowText { 0, 0, 192 };
+    const QColor windowBackground { 255, 255, 200 };
+    QPalette saved;
+};
+
+TEST_F(ViewLooks, HeadingsStandAtTheirRectanglesWithTheirBackgroundAndBorder)
 {
     struct Case {
         const char* view;
         const char* heading;
         Qt::Alignment horizontal;
-        bool buttonFace; // else the view's white background
+        enum { White, Face, WindowBackground } back;
+        bool raised; // else no border
     };
     const Case cases[] = {
-        { "dw_gz_pm", "员工信息 所属职务", Qt::AlignLeft, false }, { "dw_gz_pm", "上班天数", Qt::AlignHCenter, true },
-        { "dw_gz_pm", "实发工资", Qt::AlignHCenter, true }, // t_1 heads the net pay
-        { "dw_yhwh", "用户名", Qt::AlignHCenter, true },
-        { "dw_gzb", "员工编号", Qt::AlignHCenter, true }, // begins with a line break
+        { "dw_yhwh", "用户名", Qt::AlignHCenter, Case::Face, true },
+        { "dw_kqgl", "上班天数", Qt::AlignHCenter, Case::Face, true },
+        { "dw_gz_pm", "员工信息 所属职务", Qt::AlignLeft, Case::WindowBackground, false },
+        { "dw_gz_pm", "实发工资", Qt::AlignHCenter, Case::Face, true }, // t_1 heads the net pay
+        { "dw_gzb", "员工编号", Qt::AlignHCenter, Case::Face, true }, // begins with a line break
+        { "d_yg", "员工姓名", Qt::AlignHCenter, Case::White, false },
     };
-    const QColor face = QApplication::palette().color(QPalette::Button);
     for (const Case& c : cases) {
+        const std::string what = std::string(c.view) + " " + c.heading;
         DataWindow* dw = show(QString::fromUtf8(c.view));
         QTableView* table = dw->tableView();
-        ASSERT_TRUE(table) << c.view;
-        QAbstractItemModel* model = table->model();
-        int section = -1;
-        for (int i = 0; i < model->columnCount(); ++i)
-            if (model->headerData(i, Qt::Horizontal).toString() == QString::fromUtf8(c.heading))
-                section = i;
-        ASSERT_GE(section, 0) << c.view << " " << c.heading << ": the word whole";
+        ASSERT_TRUE(table) << what;
+        auto* model = qobject_cast<DataWindowModel*>(table->model());
+        ASSERT_TRUE(model) << what;
+        const int section = sectionHeaded(table, QString::fromUtf8(c.heading));
+        ASSERT_GE(section, 0) << what << ": the word whole";
         const auto align = model->headerData(section, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
-        EXPECT_EQ(align & Qt::AlignHorizontal_Mask, c.horizontal) << c.view << " " << c.heading;
+        EXPECT_EQ(align & Qt::AlignHorizontal_Mask, c.horizontal) << what;
 
-        // The colour a user sees at the heading's rectangle.
         QHeaderView* head = table->horizontalHeader();
         const QImage image = head->grab().toImage();
-        // The colour most pixels of the heading have: its background, not its text or edge.
-        QMap<QRgb, int> counts;
-        const int left = head->sectionViewportPosition(section);
-        for (int x = left; x < left + head->sectionSize(section); ++x)
-            for (int y = 0; y < image.height(); ++y)
-                ++counts[image.pixel(x, y)];
-        QRgb most = 0;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > counts.value(most))
-                most = it.key();
-        const QColor seen(most);
-        const QColor expected = c.buttonFace ? face : QColor(Qt::white);
-        EXPECT_LE(std::abs(seen.red() - expected.red()) + std::abs(seen.green() - expected.green())
-                + std::abs(seen.blue() - expected.blue()),
-            40)
-            << c.view << " " << c.heading << ": " << qPrintable(seen.name()) << " for " << qPrintable(expected.name());
+        const QRect band(head->sectionViewportPosition(section), 0, head->sectionSize(section), head->height());
+        const QRect area = model->headingArea(section, band);
+        ASSERT_TRUE(band.contains(area)) << what << ": inside the header band";
+        const QColor back = c.back == Case::Face ? face()
+            : c.back == Case::White              ? QColor(Qt::white)
+                                                 : windowBackground;
+        const int mid = area.center().y();
+        if (c.raised) {
+            EXPECT_TRUE(near(image.pixelColor(area.left(), mid), light())) << what << ": lit left edge";
+            EXPECT_TRUE(near(image.pixelColor(area.right(), mid), shadow())) << what << ": shaded right edge";
+            EXPECT_TRUE(near(image.pixelColor(area.left() + 3, mid), back)) << what << ": its background";
+        } else {
+            EXPECT_TRUE(near(image.pixelColor(area.left(), mid), back)) << what << ": no edge, its background";
+        }
+        if (area.top() > 0) { // above it, the band in the view's white
+            EXPECT_TRUE(near(image.pixelColor(area.center().x(), 0), Qt::white)) << what;
+        }
     }
 }
 
-TEST_F(ViewWidgets, UserCellsHaveABoxAround)
+TEST_F(ViewLooks, ListItemsStandAtTheirPlacesInTheirColoursAndBorders)
 {
-    DataWindow* dw = show(QStringLiteral("dw_yhwh"));
-    ASSERT_GT(dw->rowcount(), 0);
-    dw->setcolumn(QStringLiteral("用户名")); // the editor stands over that cell, not over 权限
-    QTableView* table = dw->tableView();
-    ASSERT_TRUE(table);
-    QApplication::processEvents();
-    const QImage image = table->viewport()->grab().toImage();
-    int section = -1;
-    for (int i = 0; i < table->model()->columnCount(); ++i)
-        if (table->model()->headerData(i, Qt::Horizontal).toString() == QStringLiteral("权限"))
-            section = i;
-    ASSERT_GE(section, 0);
-    const QRect cell = table->visualRect(table->model()->index(0, section));
-    const QColor ink = QApplication::palette().color(QPalette::WindowText);
-    // Its four sides, just inside the cell: the box the view gives the column.
-    const QPoint sides[] = { { cell.left() + 1, cell.center().y() }, { cell.right() - 2, cell.center().y() },
-        { cell.center().x(), cell.top() + 1 }, { cell.center().x(), cell.bottom() - 2 } };
-    for (const QPoint& p : sides)
-        EXPECT_EQ(image.pixelColor(p), ink) << p.x() << "," << p.y();
-    // Inside, away from the text, the cell's own background.
-    EXPECT_NE(image.pixelColor(cell.right() - 6, cell.top() + 4), ink);
+    // 员工号 ends at 393 and 上班天数 starts at 402: the space between them stays.
+    {
+        DataWindow* dw = show(QStringLiteral("dw_gz_js"));
+        QTableView* table = dw->tableView();
+        ASSERT_TRUE(table);
+        const auto* model = static_cast<const DataWindowModel*>(table->model());
+        ASSERT_GT(dw->rowcount(), 1);
+        const int who = sectionHeaded(table, QStringLiteral("员工号"));
+        const int days = sectionHeaded(table, QStringLiteral("上班天数"));
+        ASSERT_EQ(days, who + 1);
+        const QRect a = model->itemArea(who, table->visualRect(model->index(1, who)));
+        const QRect b = model->itemArea(days, table->visualRect(model->index(1, days)));
+        EXPECT_EQ(a.right() + 2, units::toPixelsX(9 + 384)); // the grid line takes its last pixel
+        EXPECT_EQ(b.left(), units::toPixelsX(402));
+        EXPECT_GT(b.left(), a.right() + 1);
+        EXPECT_EQ(table->rowHeight(0), units::toPixelsY(88));
+        EXPECT_EQ(table->horizontalHeader()->height(), units::toPixelsY(76));
+        const QImage image = table->viewport()->grab().toImage();
+        EXPECT_TRUE(near(image.pixelColor(b.left() - 1, b.center().y()), Qt::white)) << "the gap shows the view";
+    }
+    struct Case {
+        const char* view;
+        const char* heading; // the column's
+        enum { None, Box } border;
+        QColor back; // at the item's left inside its border, away from its text
+        QColor ink; // its text
+        QColor notInk;
+    };
+    const Case cases[] = {
+        { "dw_yhwh", "权限", Case::Box, Qt::white, windowText, Qt::black },
+        { "dw_bmwh", "部门", Case::None, Qt::white, windowText, Qt::black },
+        { "dw_gzb", "实发工资", Case::None, windowBackground, windowText, Qt::black }, // the net-pay cell
+        { "dw_gzb", "年", Case::None, Qt::white, windowText, Qt::black },
+        { "d_filter", "", Case::None, Qt::white, Qt::black, windowText }, // black text
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.view) + " " + c.heading;
+        DataWindow* dw = show(QString::fromUtf8(c.view));
+        if (dw->rowcount() == 0) { // the condition rows start with one row, its operator set
+            dw->insertrow(0);
+            dw->insertrow(0);
+        }
+        ASSERT_GT(dw->rowcount(), 0) << what;
+        // A row the editor does not stand on: the second, else a column left of 权限.
+        const int row = dw->rowcount() > 1 ? 1 : 0;
+        QTableView* table = dw->tableView();
+        ASSERT_TRUE(table) << what;
+        QApplication::processEvents();
+        const auto* model = static_cast<const DataWindowModel*>(table->model());
+        // d_filter: the operator column, which holds text in every row.
+        const int section = *c.heading ? sectionHeaded(table, QString::fromUtf8(c.heading))
+                                       : model->sectionOf(dw->store().columnIndex(QStringLiteral("filter_eq")));
+        ASSERT_GE(section, 0) << what;
+        const QRect item = model->itemArea(section, table->visualRect(model->index(row, section)));
+        const QImage image = table->viewport()->grab().toImage();
+        if (c.border == Case::Box) {
+            const QPoint sides[] = { { item.left(), item.center().y() }, { item.right(), item.center().y() },
+                { item.center().x(), item.top() }, { item.center().x(), item.bottom() } };
+            for (const QPoint& p : sides)
+                EXPECT_TRUE(near(image.pixelColor(p), windowText)) << what << " " << p.x() << "," << p.y();
+        }
+        const int inset = c.border == Case::Box ? 2 : 1;
+        const QColor back = mostly(image, item.adjusted(inset, inset, -inset, -inset));
+        EXPECT_TRUE(near(back, c.back)) << what << ": " << qPrintable(back.name());
+        EXPECT_TRUE(inked(image, item.adjusted(inset, inset, -inset, -inset), c.ink)) << what << ": its text colour";
+        EXPECT_FALSE(inked(image, item.adjusted(inset, inset, -inset, -inset), c.notInk)) << what;
+    }
+}
+
+TEST_F(ViewLooks, FormLabelsAndFieldsShowTheirBackgroundsAndBorders)
+{
+    struct Case {
+        const char* view;
+        const char* column;
+        bool lowered; // the field's border, else none
+    };
+    const Case cases[] = {
+        { "dw_yg_xg", "员工编号", true },
+        { "dw_yg_xg", "所属职务", true },
+        { "dw_qkgl_xg", "月", true },
+        { "dw_qkgl_xg", "备注", true },
+        { "dw_login", "pwd", true },
+    };
+    const Value employee = first(QStringLiteral("SELECT MIN(\"id\") FROM \"员工信息\""));
+    const Value attendance = first(QStringLiteral("SELECT MIN(\"id\") FROM \"考勤信息\""));
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.view) + " " + c.column;
+        const QString view = QString::fromUtf8(c.view);
+        DataWindow* dw = show(view,
+            view == QLatin1String("dw_yg_xg")         ? QList<Value> { employee }
+                : view == QLatin1String("dw_qkgl_xg") ? QList<Value> { attendance }
+                                                      : QList<Value> {});
+        if (dw->rowcount() == 0)
+            dw->insertrow(0);
+        QApplication::processEvents();
+        QWidget* form = dw->freeformArea();
+        ASSERT_TRUE(form) << what;
+        const QImage image = form->grab().toImage();
+        // The label has no background of its own: the form's button face shows through,
+        // and its text is in the window-text colour.
+        auto* label = form->findChild<QLabel*>(QString::fromUtf8(c.column) + QStringLiteral("_t"));
+        ASSERT_TRUE(label) << what;
+        const QRect l = label->geometry();
+        EXPECT_TRUE(near(mostly(image, l), face())) << what;
+        EXPECT_TRUE(inked(image, l, windowText)) << what << ": the label's text colour";
+        // The field: white inside a lowered border.
+        QWidget* input = dw->editorWidget(QString::fromUtf8(c.column));
+        ASSERT_TRUE(input) << what;
+        const QRect f = input->parentWidget()->geometry();
+        const int mid = f.center().y();
+        EXPECT_TRUE(near(mostly(image, f.adjusted(3, 3, -3, -3)), Qt::white)) << what << ": white field";
+        if (c.lowered) {
+            EXPECT_TRUE(near(image.pixelColor(f.left(), mid), dark())) << what << ": shaded left edge";
+            EXPECT_TRUE(near(image.pixelColor(f.right(), mid), light())) << what << ": lit right edge";
+        }
+    }
 }
 
 } // namespace
