@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include <QVarLengthArray>
+
 namespace kelo {
 
 namespace {
@@ -280,13 +282,17 @@ void appendGeneralDecimal(QString& out, const Decimal& d)
     int frac = digits.fracLen;
     while (frac > 0 && digits.fraction[frac - 1] == '0')
         --frac;
+    char16_t text[48];
+    int len = 0;
     if (d.isNegative())
-        out += u'-';
-    out += QLatin1StringView(digits.integer, digits.intLen);
-    if (frac > 0) {
-        out += u'.';
-        out += QLatin1StringView(digits.fraction, frac);
-    }
+        text[len++] = u'-';
+    for (int i = 0; i < digits.intLen; ++i)
+        text[len++] = static_cast<char16_t>(digits.integer[i]);
+    if (frac > 0)
+        text[len++] = u'.';
+    for (int i = 0; i < frac; ++i)
+        text[len++] = static_cast<char16_t>(digits.fraction[i]);
+    out.append(reinterpret_cast<const QChar*>(text), len);
 }
 
 void appendGeneral(QString& out, const Value& v)
@@ -321,17 +327,43 @@ void appendMasked(QString& out, const Decimal& d, const NumberMask& m)
         intLen = 0;
     const int zeros = std::max(0, m.minInt - intLen);
     const int shown = intLen + zeros;
-    out += m.prefix;
+    QVarLengthArray<char16_t, 64> text;
     for (int i = 0; i < shown; ++i) {
         if (m.group && i > 0 && (shown - i) % 3 == 0)
-            out += u',';
-        out += QLatin1Char(i < zeros ? '0' : digits.integer[i - zeros]);
+            text.append(u',');
+        text.append(static_cast<char16_t>(i < zeros ? '0' : digits.integer[i - zeros]));
     }
-    if (frac > 0) {
-        out += u'.';
-        out += QLatin1StringView(digits.fraction, frac);
-    }
-    out += m.suffix;
+    if (frac > 0)
+        text.append(u'.');
+    for (int i = 0; i < frac; ++i)
+        text.append(static_cast<char16_t>(digits.fraction[i]));
+    if (!m.prefix.isEmpty())
+        out += m.prefix;
+    out.append(reinterpret_cast<const QChar*>(text.constData()), text.size());
+    if (!m.suffix.isEmpty())
+        out += m.suffix;
+}
+
+// A real rounded to `places` as formatValue rounds it (its shortest round-trip
+// decimal, half away from zero), found without that decimal's text when the real
+// lies clearly off a rounding boundary; none when it does not.
+std::optional<Decimal> roundedReal(double r, int places)
+{
+    static constexpr double kScale[] = { 1, 10, 100, 1e3, 1e4, 1e5, 1e6 };
+    if (places < 0 || places > 6)
+        return std::nullopt;
+    const double x = r * kScale[places];
+    if (!(std::fabs(x) < 1e15))
+        return std::nullopt;
+    // x, the exact product and the decimal's own scaled value (kept to 18 places)
+    // lie within two ulps of x and 10^places * 1e-18 of each other: far enough from
+    // a half, all of them round alike.
+    const double half = std::floor(x) + 0.5;
+    const double ulp = std::nextafter(std::fabs(x), HUGE_VAL) - std::fabs(x);
+    if (std::fabs(x - half) <= 8 * ulp + kScale[places] * 1e-18)
+        return std::nullopt;
+    const double units = x < half ? std::floor(x) : std::floor(x) + 1;
+    return Decimal(static_cast<std::int64_t>(units), places);
 }
 
 } // namespace
@@ -402,12 +434,20 @@ void DisplayFormat::appendTo(QString& out, const Value& v) const
             appendGeneral(out, v);
             return;
         }
-        const Decimal value = v.type() == ValueType::Long ? Decimal::fromLong(*v.get<std::int32_t>()) : v.toDecimal();
-        const Decimal rounded = value.rescaled(c.positive->maxFrac);
+        std::optional<Decimal> value;
+        auto roundedTo = [&](int places) {
+            if (const double* r = v.get<double>())
+                if (const std::optional<Decimal> quick = roundedReal(*r, places))
+                    return *quick;
+            if (!value)
+                value = v.type() == ValueType::Long ? Decimal::fromLong(*v.get<std::int32_t>()) : v.toDecimal();
+            return value->rescaled(places);
+        };
+        const Decimal rounded = roundedTo(c.positive->maxFrac);
         if (!rounded.isNegative()) {
             appendMasked(out, rounded, *c.positive);
         } else if (c.negative) {
-            const Decimal r = value.rescaled(c.negative->maxFrac);
+            const Decimal r = roundedTo(c.negative->maxFrac);
             appendMasked(out, r, r.isNegative() ? *c.negative : *c.positive);
         } else if (c.negativeLiteral) {
             out += c.negativeText;

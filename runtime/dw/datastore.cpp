@@ -860,6 +860,15 @@ Value DataStore::getitem(long row, int column, Buffer buffer, bool original) con
     return d->item(*r, c, row);
 }
 
+const Value& DataStore::itemAt(long row, int column) const
+{
+    static const Value none;
+    const Row* r = d->rowAt(row);
+    if (!r || column < 1 || column > d->width())
+        return none;
+    return d->item(*r, column - 1, row);
+}
+
 Value DataStore::getitem(long row, const QString& column, Buffer buffer, bool original) const
 {
     const int i = d->indexOf(column);

@@ -73,6 +73,9 @@ public:
     int setitem(long row, const QString& column, const Value& v);
     int setitem(long row, int column, const Value& v);
     Value getitem(long row, int column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    // The item of the primary buffer itself, not a copy, for reading many: valid
+    // until the store changes; a null item outside the rows and columns.
+    const Value& itemAt(long row, int column) const;
     Value getitem(long row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
     // Typed reads, converted to the kind asked for; null stays null.
     Value getitemstring(long row, const QString& column) const;

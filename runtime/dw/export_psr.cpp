@@ -265,7 +265,7 @@ void appendItemJson(QByteArray& out, const Value& v)
     }
     case ValueType::Decimal:
     case ValueType::String: {
-        const QString text = v.toString();
+        const QString text = v.isString() ? *v.get<QString>() : v.toString();
         // Texts that need no escape and hold no surrogate go as they stand.
         bool plain = true;
         for (const QChar c : text)
@@ -306,7 +306,7 @@ bool writeReport(const DataStore& store, const QString& path, bool, QString* err
             item.resize(0);
             if (c > 1)
                 item += ',';
-            appendItemJson(item, store.getitem(row, c));
+            appendItemJson(item, store.itemAt(row, c));
             out.append(item);
         }
         out.put(']');

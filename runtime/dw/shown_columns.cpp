@@ -132,16 +132,16 @@ QStringView ShownCells::text(long row, int i)
 {
     const Plan& p = plans_[static_cast<size_t>(i)];
     if (p.asStored) {
-        held_ = store_.getitem(row, p.storeColumn);
-        if (const QString* s = held_.get<QString>())
+        const Value& item = store_.itemAt(row, p.storeColumn);
+        if (const QString* s = item.get<QString>())
             return *s;
-        if (const std::int32_t* n = held_.get<std::int32_t>()) {
+        if (const std::int32_t* n = item.get<std::int32_t>()) {
             char buf[16];
             const int len = static_cast<int>(std::to_chars(buf, buf + sizeof buf, *n).ptr - buf);
             std::copy(buf, buf + len, digits_);
             return QStringView(digits_, len);
         }
-        if (held_.isNull())
+        if (item.isNull())
             return QStringView();
     }
     shown_.resize(0);
@@ -154,7 +154,7 @@ std::optional<double> ShownCells::number(long row, int i)
     const Plan& p = plans_[static_cast<size_t>(i)];
     if (!p.numeric)
         return std::nullopt;
-    const Value v = store_.getitem(row, p.storeColumn);
+    const Value& v = store_.itemAt(row, p.storeColumn);
     if (!v.isNumber())
         return std::nullopt;
     if (p.general)

@@ -64,7 +64,6 @@ private:
     };
     const DataStore& store_;
     std::vector<Plan> plans_;
-    Value held_; // keeps the text that text() gives a view of
     QString shown_;
     char16_t digits_[16];
 };

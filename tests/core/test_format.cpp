@@ -88,17 +88,23 @@ TEST(Format, ReadOnceGivesWhatFormatValueGives)
         Value::date(QDate(987, 12, 31)), Value::date(QDate()),
         Value::dateTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), Value::time(QTime(23, 4, 5)),
         Value::time(QTime()) };
+    // Reals on and near the halves that rounding meets.
+    for (double r : { 4.999999999999e-7, 5e-7, 4.9999999999999e-7, 0.0005, 1.0005, 2.675, 1.005, 0.125, -0.125, 0.015,
+             -0.045, 1e14 + 0.5, 123456.785, 0.0000004999999999999 })
+        values.push_back(Value::real(r));
     // Random money and reals with many places, of both signs.
     std::mt19937 gen(11);
     for (int i = 0; i < 300; ++i) {
         const std::int64_t units = static_cast<std::int64_t>(gen() % 2000000000u) - 1000000000;
         values.push_back(Value::fromDecimal(Decimal(units, static_cast<int>(gen() % 7))));
         values.push_back(Value::real(static_cast<double>(units) / 997.0));
+        values.push_back(Value::real(static_cast<double>(units % 100000) / 1000.0 + 0.0005));
     }
     const char* const formats[] = { "", "[general]", "[General]", "0.00", "#,##0.00", "0", "#,##0", "0.##", ".00",
         "0.0", "0.00;(0.00)", "0.00;负", "0.00;", "0.00元", "¥#,##0.00", "0,000.00", "000000", "#", "##.##", "#,###",
-        "0.000000000000000000", "0.0000000000000000000", "0.0.0", "*********", "***", "yyyy-mm-dd", "yyyymmdd",
-        "yy/m/d", "yyyy年mm月dd日", "hh:mm:ss", "hhmmss", "mm:ss", "h:m:s", "yyyymmdd hhmmss", "abc" };
+        "0.000", "0.000000", "0.0000000", "0.000000000000000000", "0.0000000000000000000", "0.0.0", "*********", "***",
+        "yyyy-mm-dd", "yyyymmdd", "yy/m/d", "yyyy年mm月dd日", "hh:mm:ss", "hhmmss", "mm:ss", "h:m:s", "yyyymmdd hhmmss",
+        "abc" };
     for (const char* f : formats) {
         const QString format = QString::fromUtf8(f);
         const DisplayFormat once(format);
