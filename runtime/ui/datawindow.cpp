@@ -357,6 +357,11 @@ void DataWindow::buildTable()
     heads->setMinimumSectionSize(1);
     // A grid's columns can be widened by the user; a tabular layout keeps its design.
     heads->setSectionResizeMode(table_->showGrid() ? QHeaderView::Interactive : QHeaderView::Fixed);
+    // The band right of the last heading in the view's colour too.
+    QPalette band = heads->palette();
+    band.setColor(QPalette::Button, model_->bandColour());
+    band.setColor(QPalette::Window, model_->bandColour());
+    heads->setPalette(band);
     if (def->headerHeight > 0)
         heads->setFixedHeight(units::toPixelsY(def->headerHeight));
     else

@@ -35,12 +35,15 @@ void HeadingBand::paintSection(QPainter* painter, const QRect& rect, int logical
     const QRect area = dw->headingArea(logicalIndex, rect);
     if (head.background.isValid())
         painter->fillRect(area, head.background.value<QBrush>());
+    drawBorder(*painter, area, head.border, palette());
+    // The text over the border rather than cut by it: a heading barely taller than its
+    // font stays readable.
     const int inset = borderWidth(head.border);
+    painter->setClipRect(rect);
     painter->setFont(head.font);
     painter->setPen(head.foreground);
-    painter->drawText(area.adjusted(inset + 1, inset, -inset - 1, -inset), int(head.alignment) | Qt::TextSingleLine,
+    painter->drawText(area.adjusted(inset + 1, 0, -inset - 1, 0), int(head.alignment) | Qt::TextSingleLine,
         model()->headerData(logicalIndex, Qt::Horizontal).toString());
-    drawBorder(*painter, area, head.border, palette());
     painter->restore();
 }
 
