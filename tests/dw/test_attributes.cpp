@@ -110,6 +110,27 @@ TEST_F(Attributes, ModifyChangesAttributesAndSignals)
     EXPECT_EQ(ds.describe(QStringLiteral("code.visible code.protect")), QStringLiteral("1\n0"));
 }
 
+TEST_F(Attributes, ModifyValuesTakeEveryEscape)
+{
+    const struct {
+        const char* setting;
+        const char* text;
+    } cases[] = {
+        { "code_t.text='a~tb'", "a\tb" },
+        { "code_t.text='a~nb~rc'", "a\nb\rc" },
+        { "code_t.text='~'x y~' z'", "'x y' z" },
+        { "code_t.text=\"say ~\"hi there~\"\"", "say \"hi there\"" },
+        { "code_t.text='a~~ b'", "a~ b" },
+        { "code_t.text='甲 ~'乙~'' sex_t.text='丙'", "甲 '乙'" },
+    };
+    for (const auto& c : cases) {
+        const QString setting = QString::fromUtf8(c.setting);
+        EXPECT_EQ(ds.modify(setting), QString()) << c.setting;
+        EXPECT_EQ(ds.describe(QStringLiteral("code_t.text")), QString::fromUtf8(c.text)) << c.setting;
+    }
+    EXPECT_EQ(ds.describe(QStringLiteral("sex_t.text")), QStringLiteral("丙"));
+}
+
 TEST_F(Attributes, ModifyStaysWithItsStore)
 {
     // Two stores over one loaded definition: a change to one must not reach the other.
@@ -124,7 +145,7 @@ TEST_F(Attributes, ModifyStaysWithItsStore)
     EXPECT_EQ(shared->text(QStringLiteral("code_t"))->text, QStringLiteral("编号:"));
 }
 
-TEST_F(Attributes, ModifyTableFilterAppliesIt)
+TEST_F(Attributes, ModifyTableFilterAndSortApplyThem)
 {
     for (const char* code : { "a1", "b2", "a3" }) {
         const long r = ds.insertrow(0);
@@ -135,6 +156,13 @@ TEST_F(Attributes, ModifyTableFilterAppliesIt)
     EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.filter")), QStringLiteral("code like 'a%'"));
     EXPECT_EQ(ds.modify(QStringLiteral("datawindow.table.filter=''")), QString());
     EXPECT_EQ(ds.rowcount(), 3);
+
+    EXPECT_EQ(ds.modify(QStringLiteral("datawindow.table.sort='code D'")), QString());
+    EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.sort")), QStringLiteral("code D"));
+    EXPECT_EQ(ds.getitemstring(1, QStringLiteral("code")), Value::string(QStringLiteral("b2")));
+    EXPECT_EQ(ds.getitemstring(3, QStringLiteral("code")), Value::string(QStringLiteral("a1")));
+    EXPECT_FALSE(ds.modify(QStringLiteral("datawindow.table.sort='nosuch A'")).isEmpty());
+    EXPECT_EQ(ds.describe(QStringLiteral("datawindow.table.sort")), QStringLiteral("code D"));
 }
 
 TEST_F(Attributes, DisplayTextUsesCodeTablesAndFormats)

@@ -243,6 +243,11 @@ TEST_F(Store, CurrentRowSelectionAndOriginalValues)
     EXPECT_EQ(ds.rowsdiscard(1, 2, Buffer::Primary), 1);
     EXPECT_EQ(ds.rowcount(), n - 3);
     EXPECT_EQ(ds.rowsdiscard(1, ds.rowcount() + 1, Buffer::Primary), -1);
+    EXPECT_EQ(ds.setrow(2), 1);
+    const Value third = ds.getitem(3, QStringLiteral("id"));
+    EXPECT_EQ(ds.deleterow(0), 1); // the current row
+    EXPECT_EQ(ds.rowcount(), n - 4);
+    EXPECT_EQ(ds.getitem(2, QStringLiteral("id")), third);
     EXPECT_EQ(ds.reset(), 1);
     EXPECT_EQ(ds.rowcount() + ds.filteredcount() + ds.deletedcount(), 0);
     EXPECT_EQ(ds.getrow(), 0);
@@ -285,8 +290,8 @@ TEST(StoreSort, NegativeNumbersAndNullsInEveryKind)
     }
 }
 
-// Showing an item never reads the database: retrieve and insertrow read the
-// drop-down child before any row is shown.
+// Showing an item never reads the database: retrieve, insertrow and taking a
+// transaction while holding rows read the drop-down child before any row is shown.
 TEST_F(Store, TheDropDownChildIsReadBeforeAnyItemIsShown)
 {
     DataStore entry;
@@ -300,9 +305,15 @@ TEST_F(Store, TheDropDownChildIsReadBeforeAnyItemIsShown)
     ASSERT_EQ(
         trans.selectValue(QStringLiteral("SELECT \"员工姓名\" FROM \"员工信息\" WHERE id = ?1"), { id }, &name), 0);
     ASSERT_FALSE(name.toString().isEmpty());
+    DataStore late; // its row comes before its transaction
+    late.setDefinition(test::makeView(test::kAttendanceView, QStringLiteral("t_kq")));
+    const long lateRow = late.insertrow(0);
+    late.setitem(lateRow, QStringLiteral("员工号"), id);
+    ASSERT_EQ(late.settransobject(&trans), 1);
     trans.disconnect(); // from here on nothing can be read
     const int col = ds.columnIndex(QStringLiteral("员工号"));
     EXPECT_EQ(ds.displayText(1, col), name.toString());
     EXPECT_EQ(entry.displayText(row, col), name.toString());
     EXPECT_EQ(entry.lookupdisplay(row, col), name.toString());
+    EXPECT_EQ(late.displayText(lateRow, col), name.toString());
 }

@@ -117,6 +117,9 @@ TEST_F(Retrieve, EachItemTakesItsColumnsType)
         { "1234.565", "decimal(2)", Value::fromDecimal(Decimal(123457, 2)) },
         { "7", "decimal(2)", Value::fromDecimal(Decimal(700, 2)) },
         { "'1.005'", "decimal(2)", Value::fromDecimal(Decimal(101, 2)) },
+        { "1.005", "decimal(2)", Value::fromDecimal(Decimal(101, 2)) }, // held as 1.00499999...
+        { "4.015", "decimal(2)", Value::fromDecimal(Decimal(402, 2)) },
+        { "-4.015", "decimal(2)", Value::fromDecimal(Decimal(-402, 2)) },
         { "3000000000", "decimal(0)", Value::fromDecimal(Decimal(3000000000LL, 0)) },
         { "42", "long", Value::fromLong(42) },
         { "'42'", "long", Value::fromLong(42) },

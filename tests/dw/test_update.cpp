@@ -307,6 +307,34 @@ TEST_F(Update, ARowGoneByItsKeyFailsTheWholeUpdate)
     EXPECT_EQ(ds.deletedcount(), 1);
 }
 
+TEST_F(Update, ARowAddedAndDeletedBeforeTheSaveIsNeverWritten)
+{
+    const long added = ds.insertrow(0);
+    ds.setitem(added, QStringLiteral("备注"), Value::string(QStringLiteral("加了又删")));
+    ASSERT_EQ(ds.deleterow(added), 1);
+    ds.setitem(1, QStringLiteral("备注"), Value::string(QStringLiteral("同时改的")));
+    ASSERT_EQ(ds.update(), 1) << ds.dberror().toStdString();
+    ASSERT_EQ(trans.commit(), 0);
+    EXPECT_EQ(rowsWith(QStringLiteral("同时改的")), 1);
+    EXPECT_EQ(rowsWith(QStringLiteral("加了又删")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"考勤信息\"")), total);
+    EXPECT_EQ(ds.deletedcount(), 0);
+}
+
+TEST_F(Update, RowsTheFilterHidesAreWrittenToo)
+{
+    ds.setitem(1, QStringLiteral("备注"), Value::string(QStringLiteral("改后藏起")));
+    ds.setitem(ds.insertrow(0), QStringLiteral("备注"), Value::string(QStringLiteral("新增藏起")));
+    ASSERT_EQ(ds.setfilter(QStringLiteral("id < 0")), 1);
+    ASSERT_EQ(ds.filter(), 1);
+    ASSERT_EQ(ds.rowcount(), 0);
+    ASSERT_EQ(ds.update(), 1) << ds.dberror().toStdString();
+    ASSERT_EQ(trans.commit(), 0);
+    EXPECT_EQ(rowsWith(QStringLiteral("改后藏起")), 1);
+    EXPECT_EQ(rowsWith(QStringLiteral("新增藏起")), 1);
+    EXPECT_FALSE(ds.modifiedcount());
+}
+
 TEST_F(Update, WithoutResetTheStatusesStayForAnotherUpdate)
 {
     ds.setitem(1, QStringLiteral("备注"), Value::string(QStringLiteral("改过")));

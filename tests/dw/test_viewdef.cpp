@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 
@@ -341,11 +342,17 @@ TEST(ViewDefinition, FindsBySearchPathFirstAndCaches)
 {
     ViewCatalog::Scope views;
     test::TempHome home;
-    QFile f(home.file(QStringLiteral("t_find.json")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(R"j({"name":"t_find","style":"freeform","columns":[{"name":"a","type":"char(4)"}]})j");
-    f.close();
-    addViewSearchPath(home.path());
+    // The view t_find in folder `dir`, of the style `style`.
+    auto writeView = [&](const QString& dir, const char* style) {
+        ASSERT_TRUE(QDir().mkpath(home.file(dir)));
+        QFile f(home.file(dir + QStringLiteral("/t_find.json")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(R"j({"name":"t_find","style":"%1","columns":[{"name":"a","type":"char(4)"}]})j")
+                    .arg(QLatin1String(style))
+                    .toUtf8());
+    };
+    writeView(QStringLiteral("old"), "freeform");
+    addViewSearchPath(home.file(QStringLiteral("old")));
     const auto first = findView(QStringLiteral("t_find"));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->style, ViewStyle::Freeform);
@@ -353,4 +360,11 @@ TEST(ViewDefinition, FindsBySearchPathFirstAndCaches)
     QString error;
     EXPECT_FALSE(findView(QStringLiteral("t_none"), &error));
     EXPECT_EQ(error, QStringLiteral("t_none.json: no such view"));
+
+    // A folder added later is searched first, and the view read before is read again.
+    writeView(QStringLiteral("new"), "grid");
+    addViewSearchPath(home.file(QStringLiteral("new")));
+    const auto second = findView(QStringLiteral("t_find"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->style, ViewStyle::Grid);
 }

@@ -151,6 +151,24 @@ TEST_F(EditSessionTest, AcceptFromInsideItemchangedStoresTheValueOnce)
     EXPECT_EQ(asked.size(), 1);
 }
 
+TEST_F(EditSessionTest, ARowInsertedAtTheItemsRowOrAboveMovesItDown)
+{
+    const struct {
+        long insertedAt;
+        long itemRow;
+        const char* typed;
+    } cases[] = { { 1, 3, "王五" }, { 2, 3, "赵六" }, { 3, 2, "钱七" } };
+    for (const auto& c : cases) {
+        session.setItem(2, 1);
+        session.setText(QString::fromUtf8(c.typed));
+        store.insertrow(c.insertedAt);
+        session.rowInserted(c.insertedAt);
+        EXPECT_EQ(session.row(), c.itemRow) << c.insertedAt;
+        EXPECT_EQ(session.accept(), EditSession::Outcome::Accepted);
+        EXPECT_EQ(item(c.itemRow, kName), QString::fromUtf8(c.typed)) << c.insertedAt;
+    }
+}
+
 TEST_F(EditSessionTest, TheItemFollowsRowsInsertedAndRemovedBeforeIt)
 {
     session.setItem(2, 1);
@@ -189,12 +207,18 @@ TEST_F(EditSessionTest, TheItemFollowsRowsInsertedAndRemovedBeforeIt)
 
 TEST_F(EditSessionTest, ClearedOrDestroyedWhileAskingStoresNothing)
 {
+    // Whatever itemchanged answers, the edit it was asked about has no item any more.
     during = [&] { session.clear(); };
-    session.setItem(1, 1);
-    session.setText(QStringLiteral("王五"));
-    EXPECT_EQ(session.accept(), EditSession::Outcome::Accepted);
-    EXPECT_EQ(item(1, kName), QStringLiteral("张三"));
-    EXPECT_TRUE(stored.isEmpty());
+    for (const int a : { 0, 1, 2 }) {
+        answer = a;
+        session.setItem(1, 1);
+        session.setText(QStringLiteral("王五"));
+        EXPECT_EQ(session.accept(), EditSession::Outcome::Accepted) << "answer " << a;
+        EXPECT_FALSE(session.pending());
+        EXPECT_EQ(item(1, kName), QStringLiteral("张三"));
+        EXPECT_TRUE(stored.isEmpty());
+    }
+    answer = 0;
 
     auto owned = std::make_unique<EditSession>(store);
     owned->itemchanged = [&](long, const QString&, const QString&) {
@@ -282,6 +306,20 @@ INSTANTIATE_TEST_SUITE_P(Operations, PendingEditBefore,
         Operation { "reset", [](DataWindow* dw) { return dw->reset(); }, false },
         Operation { "retrieve", [](DataWindow* dw) { return int(dw->retrieve()); }, false }),
     [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
+
+TEST_F(DataWindowTest, UpdateWithoutAcceptLeavesThePendingEdit)
+{
+    DataWindow* dw = show(QStringLiteral("t_list"));
+    addPeople(dw, { { QStringLiteral("张三"), 30 }, { QStringLiteral("李四"), 40 } });
+    record(dw);
+    ASSERT_TRUE(typeInto(dw, 1, kName, QStringLiteral("王五")));
+    dw->update(false);
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(dw->isEditing());
+    EXPECT_EQ(dw->getitemstring(1, kName).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(dw->accepttext(), 1);
+    EXPECT_EQ(changed, QStringList { QStringLiteral("name=王五") });
+}
 
 TEST_F(DataWindowTest, ItemchangedAnsweringTwoDropsTheTextAndTheOperationGoesOn)
 {
