@@ -20,10 +20,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSaveFile>
 #include <QSet>
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <malloc.h>
 #include <map>
@@ -536,10 +538,15 @@ ExportTable& exportTable(int rows)
         t.store = std::make_unique<kelo::DataStore>();
         t.store->setdataobject(QStringLiteral("dw_gzb"));
         t.store->settransobject(&transaction(rows));
-        QElapsedTimer timer;
-        timer.start();
+        // A second retrieve, as the retrieve figures take it: the best of three.
         t.store->retrieve();
-        t.retrieveMs = double(timer.nsecsElapsed()) / 1e6;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            t.store->retrieve();
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            t.retrieveMs = i == 0 ? ms : std::min(t.retrieveMs, ms);
+        }
         transaction(rows).rollback();
     }
     return t;
@@ -559,15 +566,23 @@ void exportWith(benchmark::State& state, const char* kind)
     QFile::remove(exportFile(kind));
 }
 
-// The rows of the wage table as the raw baseline holds them.
+// The rows of the wage table as the raw baseline holds them: texts as UTF-8 bytes.
 struct RawWageLine {
     int year, month;
-    QString number, name, card;
+    QByteArray number, name, card;
     int days;
     double positionWage;
     int service;
 };
 
+QByteArray bytes(sqlite3_stmt* st, int col)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? QByteArray(p, sqlite3_column_bytes(st, col)) : QByteArray();
+}
+
+// The fastest plain dump of the same rows: digits straight into one byte string,
+// written as the writers must write (a temporary file on disk, then renamed).
 void rawDump(benchmark::State& state)
 {
     sqlite3* db = rawConnection(rowsOf(state));
@@ -580,21 +595,40 @@ void rawDump(benchmark::State& state)
         "INNER JOIN \"职务信息\" ON \"员工信息\".\"所属职务\" = \"职务信息\".\"id\"",
         -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
-        rows.push_back({ sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), text(st, 2), text(st, 3), text(st, 4),
+        rows.push_back({ sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), bytes(st, 2), bytes(st, 3), bytes(st, 4),
             sqlite3_column_int(st, 5), sqlite3_column_double(st, 6), sqlite3_column_int(st, 7) });
     sqlite3_finalize(st);
     const QString file = exportFile("raw");
+    std::string out;
     for (auto _ : state) {
-        QString out = QStringLiteral("年\t月\t员工编号\t员工姓名\t工资卡号\t上班天数\t职务工资\t 工龄\t实发工资\r\n");
-        const QChar tab = QLatin1Char('\t');
+        out = "年\t月\t员工编号\t员工姓名\t工资卡号\t上班天数\t职务工资\t 工龄\t实发工资\r\n";
+        char buf[32];
+        auto number = [&](auto v) { out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr); };
+        auto money = [&](double v) {
+            out.append(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2).ptr);
+        };
         for (const RawWageLine& r : rows) {
-            out += QString::number(r.year) + tab + QString::number(r.month) + tab + r.number + tab + r.name + tab
-                + r.card + tab + QString::number(r.days) + tab + QString::number(r.positionWage, 'f', 2) + tab
-                + QString::number(r.service) + tab
-                + QString::number(r.service * 10 + r.days * r.positionWage / 30, 'f', 2) + QStringLiteral("\r\n");
+            number(r.year);
+            out += '\t';
+            number(r.month);
+            out += '\t';
+            out.append(r.number.constData(), static_cast<size_t>(r.number.size()));
+            out += '\t';
+            out.append(r.name.constData(), static_cast<size_t>(r.name.size()));
+            out += '\t';
+            out.append(r.card.constData(), static_cast<size_t>(r.card.size()));
+            out += '\t';
+            number(r.days);
+            out += '\t';
+            money(r.positionWage);
+            out += '\t';
+            number(r.service);
+            out += '\t';
+            money(r.service * 10 + r.days * r.positionWage / 30);
+            out += "\r\n";
         }
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly) || f.write(out.toUtf8()) < 0)
+        QSaveFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(out.data(), static_cast<qint64>(out.size())) < 0 || !f.commit())
             state.SkipWithError("cannot write the dump");
     }
     state.counters["rows"] = double(rows.size());
@@ -718,10 +752,14 @@ public:
             auto it = run.counters.find("bytes_per_row");
             if (it != run.counters.end())
                 f.bytes = it->second.value;
+            it = run.counters.find("retrieve_ms");
+            if (it != run.counters.end())
+                f.retrieveMs = it->second.value;
             auto [at, fresh] = figures.emplace(key, f);
             if (!fresh) {
                 at->second.ms = std::min(at->second.ms, f.ms);
                 at->second.bytes = std::min(at->second.bytes, f.bytes);
+                at->second.retrieveMs = std::min(at->second.retrieveMs, f.retrieveMs);
             }
         }
     }
@@ -761,16 +799,30 @@ public:
                     rv > 0 ? kv / rv : 0.0, target.limit);
             }
         }
+        // Each writer beside the retrieve of the rows it writes (the wage table, a second retrieve).
+        std::printf("\n%-20s %10s %14s %14s %8s\n", "export", "rows", "kelo", "retrieve", "share");
+        for (const char* name : { "ExportTxt", "ExportHtm", "ExportXls", "ExportPsr" }) {
+            for (const char* size : { "10000", "100000", "1000000" }) {
+                auto k = figures.find(std::string("Kelo_") + name + "/" + size);
+                if (k == figures.end() || k->second.retrieveMs <= 0)
+                    continue;
+                std::printf("%-20s %10s %11.2f ms %11.2f ms %7.2fx\n", name, size, k->second.ms, k->second.retrieveMs,
+                    k->second.ms / k->second.retrieveMs);
+            }
+        }
         std::printf("\nFilterMonth: the raw loop compares year and month as integers, as the engine turns\n"
                     "string(年)='2011' on a long column into an integer compare.\n"
                     "Retrieve: a second retrieve into the same store (the raw side reuses its vector).\n"
-                    "MemoryPerRow: heap in use, mapped blocks included; the raw vector is reserved exactly.\n");
+                    "MemoryPerRow: heap in use, mapped blocks included; the raw vector is reserved exactly.\n"
+                    "Export: the raw side dumps the same rows as tab-separated UTF-8, digits written in place,\n"
+                    "through a temporary file flushed to disk and renamed, as every writer saves.\n");
     }
 
 private:
     struct Figure {
         double ms = 0;
         double bytes = 0;
+        double retrieveMs = 0;
     };
     std::map<std::string, Figure> figures;
 };
