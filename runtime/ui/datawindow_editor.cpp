@@ -205,7 +205,7 @@ void FieldEditor::applyColours()
 void FieldEditor::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    drawBorder(painter, rect(), def().border, palette());
+    drawBorder(painter, rect(), def().border);
 }
 
 void FieldEditor::buildRadios()
@@ -327,6 +327,8 @@ void FieldEditor::showValue()
             edit_->setText(value);
         else
             edit_->setText(store_.displayText(row_, column_));
+        if (!editing_)
+            edit_->setCursorPosition(0); // a text wider than its field shows from its start
         edit_->setModified(false);
     } else if (combo_) {
         // One line: the item's shown text with the stored value as its data; none for null.

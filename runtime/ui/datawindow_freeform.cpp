@@ -65,7 +65,7 @@ protected:
     {
         QLabel::paintEvent(event);
         QPainter painter(this);
-        drawBorder(painter, rect(), border_, palette());
+        drawBorder(painter, rect(), border_);
     }
 
 private:

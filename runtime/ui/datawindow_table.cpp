@@ -19,7 +19,7 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     QStyleOptionViewItem item = option;
     item.rect = model->itemArea(index.column(), option.rect);
     QStyledItemDelegate::paint(painter, item, index);
-    drawBorder(*painter, item.rect, Border(index.data(kBorderRole).toInt()), option.palette);
+    drawBorder(*painter, item.rect, Border(index.data(kBorderRole).toInt()));
 }
 
 void HeadingBand::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
@@ -35,7 +35,7 @@ void HeadingBand::paintSection(QPainter* painter, const QRect& rect, int logical
     const QRect area = dw->headingArea(logicalIndex, rect);
     if (head.background.isValid())
         painter->fillRect(area, head.background.value<QBrush>());
-    drawBorder(*painter, area, head.border, palette());
+    drawBorder(*painter, area, head.border);
     // The text over the border rather than cut by it: a heading barely taller than its
     // font stays readable.
     const int inset = borderWidth(head.border);

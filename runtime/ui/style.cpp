@@ -137,8 +137,9 @@ int borderWidth(Border border)
     return 2;
 }
 
-void drawBorder(QPainter& painter, const QRect& rect, Border border, const QPalette& palette)
+void drawBorder(QPainter& painter, const QRect& rect, Border border)
 {
+    const QPalette palette = QApplication::palette();
     if (border == Border::None || rect.width() < 2 || rect.height() < 2)
         return;
     painter.save();

@@ -73,9 +73,10 @@ struct FontSpec {
 // 宋体 10 point, normal weight: the windows' labels, group boxes and command buttons.
 FontSpec songti10();
 
-// A view object's border drawn just inside `rect`: a 3D raised or lowered frame two
-// pixels wide, a one-pixel box in the window-text colour, or nothing.
-void drawBorder(QPainter& painter, const QRect& rect, Border border, const QPalette& palette);
+// A view object's border drawn just inside `rect` in the system colours, whatever the
+// object's own: a 3D raised or lowered frame two pixels wide, a one-pixel box in the
+// window-text colour, or nothing.
+void drawBorder(QPainter& painter, const QRect& rect, Border border);
 // How many pixels of `rect` that border takes on each side.
 int borderWidth(Border border);
 

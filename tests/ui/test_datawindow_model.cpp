@@ -352,5 +352,60 @@ TEST_F(DataWindowTest, ComputedFieldTakesTheHeadingAboveIt)
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("实发工资"));
 }
 
+// A computed field drawn as its view says, in a list and on a form: its box, its
+// background and its text colour.
+TEST_F(DataWindowTest, ComputedFieldShowsItsBorderBackgroundAndTextColour)
+{
+    const QColor background(255, 255, 200), ink(192, 0, 0);
+    for (const char* style : { "grid", "freeform" }) {
+        const QByteArray json = QByteArray(R"json({ "name": "t_calc", "style": "STYLE",
+          "bands": { "header": 76, "detail": 88 },
+          "columns": [ { "name": "days", "type": "long", "x": 9, "y": 8, "width": 238, "height": 72 } ],
+          "computes": [ { "name": "pay", "expression": "days * 1000", "type": "number", "format": "0.00",
+                          "x": 300, "y": 4, "width": 400, "height": 80, "border": "box",
+                          "background": "#ffffc8", "textcolor": "#c00000" } ] })json")
+                                    .replace("STYLE", style);
+        const ViewLoadResult r = parseView(json, QStringLiteral("t_calc.json"));
+        ASSERT_TRUE(r.view) << r.error.toStdString();
+        window = std::make_unique<QWidget>();
+        auto* dw = new DataWindow(window.get());
+        dw->setDefinition(r.view);
+        dw->setUnitGeometry(0, 0, 1000, 400);
+        window->resize(dw->size());
+        window->show();
+        dw->insertrow(0);
+        dw->setitem(1, QStringLiteral("days"), Value::fromLong(30));
+        QApplication::processEvents();
+        QImage image;
+        QRect item;
+        if (QTableView* table = dw->tableView()) {
+            const auto* model = static_cast<const DataWindowModel*>(table->model());
+            item = model->itemArea(1, table->visualRect(model->index(0, 1)));
+            image = table->viewport()->grab().toImage();
+        } else {
+            QWidget* form = dw->freeformArea();
+            ASSERT_TRUE(form);
+            auto* label = form->findChild<QLabel*>(QStringLiteral("pay"));
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->text(), QStringLiteral("30000.00"));
+            item = label->geometry();
+            image = form->grab().toImage();
+        }
+        EXPECT_EQ(item.left(), units::toPixelsX(300)) << style;
+        const QColor box = QApplication::palette().color(QPalette::WindowText);
+        for (const QPoint& p : { QPoint(item.left(), item.center().y()), QPoint(item.right(), item.center().y()),
+                 QPoint(item.center().x(), item.top()), QPoint(item.center().x(), item.bottom()) })
+            EXPECT_EQ(image.pixelColor(p), box) << style << " " << p.x() << "," << p.y();
+        EXPECT_EQ(image.pixelColor(item.left() + 3, item.top() + 3), background) << style;
+        bool inked = false; // the right-aligned number in its own colour
+        for (int x = item.center().x(); x < item.right() && !inked; ++x)
+            for (int y = item.top() + 1; y < item.bottom() && !inked; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                inked = c.red() > 150 && c.green() < 80 && c.blue() < 80;
+            }
+        EXPECT_TRUE(inked) << style;
+    }
+}
+
 } // namespace
 } // namespace kelo::test

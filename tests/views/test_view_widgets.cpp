@@ -503,6 +503,12 @@ TEST_F(ViewLooks, FormLabelsAndFieldsShowTheirBackgroundsAndBorders)
             EXPECT_TRUE(near(image.pixelColor(f.right(), mid), light())) << what << ": lit right edge";
         }
     }
+    // A text wider than its field shows from its start, as long as the field is not edited.
+    DataWindow* dw = show(QStringLiteral("dw_yg_xg"), { employee });
+    auto* card = qobject_cast<QLineEdit*>(dw->editorWidget(QStringLiteral("工资卡号")));
+    ASSERT_TRUE(card);
+    EXPECT_GT(card->fontMetrics().horizontalAdvance(card->text()), card->width());
+    EXPECT_EQ(card->cursorPosition(), 0);
 }
 
 } // namespace
