@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QStringEncoder>
 #include <charconv>
 
 namespace kelo {
@@ -271,9 +272,14 @@ void appendItemJson(QByteArray& out, const Value& v)
         for (const QChar c : text)
             plain = plain && c.unicode() >= 0x20 && c != u'"' && c != u'\\' && !c.isSurrogate();
         if (plain) {
-            out += '"';
-            out += text.toUtf8();
-            out += '"';
+            QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            const qsizetype at = out.size();
+            out.resize(at + 2 + utf8.requiredSpace(text.size()));
+            char* p = out.data() + at;
+            *p++ = '"';
+            p = utf8.appendToBuffer(p, text);
+            *p++ = '"';
+            out.truncate(p - out.constData());
             return;
         }
         break;

@@ -9,11 +9,11 @@ namespace {
 // doubled, so it stays one field of its row (as spreadsheet programs read it).
 void appendField(PieceFile& out, QStringView value)
 {
-    bool quote = value.startsWith(QLatin1Char('"'));
-    for (qsizetype i = 0; i < value.size() && !quote; ++i) {
-        const char16_t c = value[i].unicode();
-        quote = c == u'\t' || c == u'\n' || c == u'\r';
-    }
+    const char16_t* p = value.utf16();
+    const char16_t* const end = p + value.size();
+    bool quote = p != end && *p == u'"';
+    for (; p != end && !quote; ++p)
+        quote = *p < 0x0e && ((1u << *p) & ((1u << '\t') | (1u << '\n') | (1u << '\r')));
     if (!quote) {
         out.appendUtf8(value);
         return;
@@ -30,12 +30,13 @@ void appendField(PieceFile& out, QStringView value)
 
 void appendEscaped(PieceFile& out, QStringView text)
 {
+    const char16_t* p = text.utf16();
     qsizetype plain = 0;
-    while (plain < text.size()) {
-        const char16_t c = text[plain].unicode();
-        if (c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'')
+    // Only '"', '&', '\'', '<' and '>' (0x22 to 0x3e) need an escape.
+    for (; plain < text.size(); ++plain) {
+        const char16_t c = p[plain];
+        if (c >= u'"' && c <= u'>' && (c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\''))
             break;
-        ++plain;
     }
     if (plain == text.size()) {
         out.appendUtf8(text);

@@ -9,6 +9,8 @@
 #include "export_p.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace kelo {
 
@@ -28,12 +30,14 @@ class Biff {
 public:
     void record(quint16 type, const QByteArray& data)
     {
-        u16(out_, type);
-        u16(out_, static_cast<quint16>(data.size()));
-        out_ += data;
+        const char head[] = { static_cast<char>(type & 0xff), static_cast<char>(type >> 8),
+            static_cast<char>(data.size() & 0xff), static_cast<char>(data.size() >> 8) };
+        out_.append(head, sizeof head);
+        out_.append(data.constData(), static_cast<size_t>(data.size()));
     }
-    qsizetype size() const { return out_.size(); }
-    QByteArray& bytes() { return out_; }
+    void append(const char* bytes, size_t n) { out_.append(bytes, n); }
+    qsizetype size() const { return static_cast<qsizetype>(out_.size()); }
+    std::string take() { return std::move(out_); }
 
     static void u8(QByteArray& b, quint8 v) { b += static_cast<char>(v); }
     static void u16(QByteArray& b, quint16 v)
@@ -48,7 +52,7 @@ public:
     }
 
 private:
-    QByteArray out_;
+    std::string out_;
 };
 
 QByteArray bof(quint16 kind)
@@ -125,7 +129,7 @@ template <size_t N> void cell(Biff& sheet, quint16 type, const quint16 (&fields)
         record[2 * i + 1] = static_cast<char>(v >> 8);
     }
     std::memcpy(record + 4 + 2 * N, tail, tailSize);
-    sheet.bytes().append(record, static_cast<qsizetype>(4 + size));
+    sheet.append(record, 4 + size);
 }
 
 void labelCell(Biff& sheet, int row, int col, const QByteArray& text)
@@ -209,7 +213,7 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
     const long rows = store.rowcount();
     const int perSheet = kRowsPerSheet - (headings ? 1 : 0);
     const int sheetCount = static_cast<int>(std::max<long>(1, (rows + perSheet - 1) / perSheet));
-    QList<QByteArray> sheets;
+    std::vector<std::string> sheets;
     for (int s = 0; s < sheetCount; ++s) {
         const long first = 1 + static_cast<long>(s) * perSheet;
         const long last = std::min<long>(rows, first + perSheet - 1);
@@ -263,7 +267,7 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
         Biff::u32(window, 0);
         sheet.record(0x023E, window);
         sheet.record(0x000A, {});
-        sheets << sheet.bytes();
+        sheets.push_back(sheet.take());
     }
 
     Biff globals;
@@ -304,12 +308,15 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
         Biff::u8(d, static_cast<quint8>(names[s].size()));
         d += names[s];
         globals.record(0x0085, d);
-        position += sheets[s].size();
+        position += static_cast<qsizetype>(sheets[s].size());
     }
     globals.record(0x000A, {});
-    QByteArray book = std::move(globals.bytes());
-    for (const QByteArray& sheet : sheets)
-        book += sheet;
+    QByteArray book;
+    book.reserve(position);
+    const std::string head = globals.take();
+    book.append(head.data(), static_cast<qsizetype>(head.size()));
+    for (const std::string& sheet : sheets)
+        book.append(sheet.data(), static_cast<qsizetype>(sheet.size()));
 
     QByteArray file;
     if (!compoundFile(book, &file, error) || !writeWholeFile(path, file, error))
