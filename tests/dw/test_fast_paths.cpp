@@ -93,9 +93,11 @@ TEST(StoreFastPath, SortMatchesAPlainStableSort)
         { "s D, a A", { { "s", true }, { "a", false } } },
         { "c D", { { "c", true } } },
         { "a * 2 + b A", { { "a * 2 + b", false } } },
-        // Decimals of two scales, whichever comes first.
-        { "if(b >= 0, round(b, 0), b) A", { { "if(b >= 0, round(b, 0), b)", false } } },
-        { "if(b <= 0, round(b, 0), b) A", { { "if(b <= 0, round(b, 0), b)", false } } },
+        // Decimals of two scales, each scale met first and the other only after it.
+        { "b D", { { "b", true } } },
+        { "if(b >= 0.5, round(b, 0), b) A", { { "if(b >= 0.5, round(b, 0), b)", false } } },
+        { "b A", { { "b", false } } },
+        { "if(b <= -0.5, round(b, 0), b) A", { { "if(b <= -0.5, round(b, 0), b)", false } } },
     };
     for (const Case& c : cases) {
         const std::vector<int> before = ids(ds);
