@@ -38,11 +38,24 @@ void PieceFile::appendUtf8(QStringView text)
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     reserve(utf8_.requiredSpace(n));
-    qsizetype i = 0;
-    for (; i < n && p[i] < 0x80; ++i)
-        *cur_++ = static_cast<char>(p[i]);
-    if (i < n)
-        cur_ = utf8_.appendToBuffer(cur_, text.mid(i));
+    // ASCII, the common case, is narrowed in place; passes without branches vectorise.
+    char16_t all = 0;
+    bool surrogate = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        all |= p[i];
+        surrogate |= (p[i] & 0xF800) == 0xD800;
+    }
+    if (surrogate) { // toUtf8 writes a lone one as '?', the encoder otherwise
+        append(text.toUtf8());
+        return;
+    }
+    if (all >= 0x80) {
+        cur_ = utf8_.appendToBuffer(cur_, text);
+        return;
+    }
+    for (qsizetype i = 0; i < n; ++i)
+        cur_[i] = static_cast<char>(p[i]);
+    cur_ += n;
 }
 
 void PieceFile::flush()

@@ -9,11 +9,12 @@ namespace {
 // doubled, so it stays one field of its row (as spreadsheet programs read it).
 void appendField(PieceFile& out, QStringView value)
 {
+    // One pass without branches over the whole text (short texts, and it vectorises).
     const char16_t* p = value.utf16();
-    const char16_t* const end = p + value.size();
-    bool quote = p != end && *p == u'"';
-    for (; p != end && !quote; ++p)
-        quote = *p < 0x0e && ((1u << *p) & ((1u << '\t') | (1u << '\n') | (1u << '\r')));
+    const qsizetype n = value.size();
+    bool quote = n > 0 && p[0] == u'"';
+    for (qsizetype i = 0; i < n; ++i)
+        quote |= (p[i] == u'\t') | (p[i] == u'\n') | (p[i] == u'\r');
     if (!quote) {
         out.appendUtf8(value);
         return;
@@ -30,20 +31,17 @@ void appendField(PieceFile& out, QStringView value)
 
 void appendEscaped(PieceFile& out, QStringView text)
 {
+    // One pass without branches: most texts need no escape.
     const char16_t* p = text.utf16();
-    qsizetype plain = 0;
-    // Only '"', '&', '\'', '<' and '>' (0x22 to 0x3e) need an escape.
-    for (; plain < text.size(); ++plain) {
-        const char16_t c = p[plain];
-        if (c >= u'"' && c <= u'>' && (c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\''))
-            break;
-    }
-    if (plain == text.size()) {
+    bool special = false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        special |= (p[i] == u'&') | (p[i] == u'<') | (p[i] == u'>') | (p[i] == u'"') | (p[i] == u'\'');
+    if (!special) {
         out.appendUtf8(text);
         return;
     }
-    QString escaped = text.left(plain).toString();
-    for (QChar c : text.mid(plain)) {
+    QString escaped;
+    for (QChar c : text) {
         switch (c.unicode()) {
         case '&':
             escaped += QLatin1String("&amp;");

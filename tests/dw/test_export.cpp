@@ -396,3 +396,28 @@ TEST(ReportItems, AreWrittenAsQtsJsonWriterWritesThem)
         EXPECT_EQ(ours + "]", qt) << v.toString().toStdString();
     }
 }
+
+// A file written piece by piece holds each text as QString::toUtf8 gives it.
+TEST(PieceFiles, HoldTheirTextsAsUtf8)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pieces.txt"));
+    const QString texts[] = { QString(), QStringLiteral("abc"), QStringLiteral("张三"), QStringLiteral("a😀b"),
+        QString(QChar(0xD800)) + QStringLiteral("x"), QStringLiteral("y") + QChar(0xDC00), QString(300000, u'工'),
+        QStringLiteral("\t\r\n\x7f\x80ÿ") };
+    QByteArray expected;
+    {
+        PieceFile file(path);
+        for (const QString& t : texts) {
+            file.appendUtf8(t);
+            file.put('|');
+            file.write();
+            expected += t.toUtf8() + '|';
+        }
+        QString error;
+        ASSERT_TRUE(file.finish(&error)) << error.toStdString();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
+}
