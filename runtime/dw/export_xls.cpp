@@ -150,8 +150,9 @@ void numberCell(Biff& sheet, int row, int col, quint16 format, double value)
     cell(sheet, 0x0203, fields, bits, sizeof bits);
 }
 
-// The OLE2 compound file holding the workbook as its "Book" stream.
-bool compoundFile(const QByteArray& book, QByteArray* file, QString* error)
+// The OLE2 compound file holding the workbook, its parts in order, as its "Book"
+// stream, written at `path` straight from the memory it is built in.
+bool writeCompoundFile(const std::vector<std::string>& book, const QString& path, QString* error)
 {
     static const bool initialised = [] {
         gsf_init();
@@ -163,10 +164,10 @@ bool compoundFile(const QByteArray& book, QByteArray* file, QString* error)
     bool ok = ole != nullptr;
     if (ok) {
         GsfOutput* stream = gsf_outfile_new_child(ole, "Book", FALSE);
-        ok = stream
-            && gsf_output_write(
-                stream, static_cast<size_t>(book.size()), reinterpret_cast<const guint8*>(book.constData()))
-            && gsf_output_close(stream);
+        ok = stream != nullptr;
+        for (const std::string& part : book)
+            ok = ok && gsf_output_write(stream, part.size(), reinterpret_cast<const guint8*>(part.data()));
+        ok = ok && gsf_output_close(stream);
         if (stream)
             g_object_unref(stream);
         ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
@@ -174,7 +175,10 @@ bool compoundFile(const QByteArray& book, QByteArray* file, QString* error)
     }
     if (ok) {
         const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
-        *file = QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(gsf_output_size(sink)));
+        ok = writeWholeFile(path,
+            QByteArray::fromRawData(
+                reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(gsf_output_size(sink))),
+            error);
     } else {
         *error = QStringLiteral("the compound file could not be built");
     }
@@ -311,15 +315,12 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
         position += static_cast<qsizetype>(sheets[s].size());
     }
     globals.record(0x000A, {});
-    QByteArray book;
-    book.reserve(position);
-    const std::string head = globals.take();
-    book.append(head.data(), static_cast<qsizetype>(head.size()));
-    for (const std::string& sheet : sheets)
-        book.append(sheet.data(), static_cast<qsizetype>(sheet.size()));
-
-    QByteArray file;
-    if (!compoundFile(book, &file, error) || !writeWholeFile(path, file, error))
+    std::vector<std::string> book;
+    book.reserve(sheets.size() + 1);
+    book.push_back(globals.take());
+    for (std::string& sheet : sheets)
+        book.push_back(std::move(sheet));
+    if (!writeCompoundFile(book, path, error))
         return false;
     if (changedCells > 0)
         *warning = QStringLiteral("有%1个单元格的内容无法原样写入Excel 5文件:其中不能表示的字符已写为“?”,"
