@@ -69,16 +69,11 @@ Decimal make(i128 units, int scale)
     return Decimal(static_cast<std::int64_t>(p.units), p.scale);
 }
 
-QString digitsOf(i128 v) // v >= 0
+QString digitsOf(i128 v) // v >= 0, at most kMaxUnits (units always are)
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    QString s;
-    while (v > 0) {
-        s.prepend(QChar(char16_t(u'0' + int(v % 10))));
-        v /= 10;
-    }
-    return s;
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(v)).ptr;
+    return QString::fromLatin1(buf, end - buf);
 }
 
 } // namespace
