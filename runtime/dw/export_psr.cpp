@@ -98,6 +98,8 @@ QJsonObject editJson(const DataStore& store, int column, const EditStyle& e)
             { QStringLiteral("values"),
                 codeTableJson(e.style == EditStyle::DropDownDW ? shownPairs(store, column) : e.values) },
             { QStringLiteral("allowedit"), e.allowEdit }, { QStringLiteral("limit"), e.limit } };
+        if (!e.name.isEmpty())
+            o.insert(QStringLiteral("name"), e.name);
         break;
     case EditStyle::RadioButtons:
         o = { { QStringLiteral("style"), QStringLiteral("radiobuttons") },
@@ -137,7 +139,8 @@ QJsonObject viewJson(const DataStore& store)
             { QStringLiteral("alignment"), toText(c.alignment) }, { QStringLiteral("visible"), c.visible },
             { QStringLiteral("taborder"), c.tabOrder }, { QStringLiteral("format"), c.format },
             { QStringLiteral("border"), toText(c.border) }, { QStringLiteral("background"), colourText(c.background) },
-            { QStringLiteral("font"), fontJson(c.font) }, { QStringLiteral("validationmsg"), c.validationMsg },
+            { QStringLiteral("textcolor"), colourText(c.textColour) }, { QStringLiteral("font"), fontJson(c.font) },
+            { QStringLiteral("validationmsg"), c.validationMsg },
             { QStringLiteral("edit"), editJson(store, i + 1, c.edit) } };
         if (!c.dbName.isEmpty())
             col.insert(QStringLiteral("dbname"), c.dbName);
@@ -152,7 +155,10 @@ QJsonObject viewJson(const DataStore& store)
         QJsonObject comp { { QStringLiteral("name"), c.name }, { QStringLiteral("expression"), c.expression },
             { QStringLiteral("format"), c.format }, { QStringLiteral("alignment"), toText(c.alignment) },
             { QStringLiteral("band"), toText(c.band) }, { QStringLiteral("visible"), c.visible },
-            { QStringLiteral("font"), fontJson(c.font) } };
+            { QStringLiteral("border"), toText(c.border) }, { QStringLiteral("background"), colourText(c.background) },
+            { QStringLiteral("textcolor"), colourText(c.textColour) }, { QStringLiteral("font"), fontJson(c.font) } };
+        if (!c.typeText.isEmpty())
+            comp.insert(QStringLiteral("type"), c.typeText);
         putGeometry(comp, c.geometry);
         computes.append(comp);
     }
@@ -162,7 +168,8 @@ QJsonObject viewJson(const DataStore& store)
         QJsonObject text { { QStringLiteral("name"), t.name }, { QStringLiteral("text"), t.text },
             { QStringLiteral("band"), toText(t.band) }, { QStringLiteral("alignment"), toText(t.alignment) },
             { QStringLiteral("border"), toText(t.border) }, { QStringLiteral("visible"), t.visible },
-            { QStringLiteral("background"), colourText(t.background) }, { QStringLiteral("font"), fontJson(t.font) } };
+            { QStringLiteral("background"), colourText(t.background) },
+            { QStringLiteral("textcolor"), colourText(t.textColour) }, { QStringLiteral("font"), fontJson(t.font) } };
         putGeometry(text, t.geometry);
         putOptional(text, "tag", t.tag);
         texts.append(text);
@@ -192,6 +199,9 @@ QJsonObject viewJson(const DataStore& store)
         for (const ViewColour& c : g.seriesColours)
             seriesColours.append(colourText(c));
         graph.insert(QStringLiteral("seriescolors"), seriesColours);
+        // The one legend and size a graph can have, stated as its view file does.
+        graph.insert(QStringLiteral("legend"), QStringLiteral("none"));
+        graph.insert(QStringLiteral("sizetocontrol"), true);
         o.insert(QStringLiteral("graph"), graph);
     }
     return o;

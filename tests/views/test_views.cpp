@@ -3,15 +3,21 @@
 #include "core/format.h"
 #include "db/transaction.h"
 #include "dw/datastore.h"
+#include "dw/export.h"
 #include "dw/fixture.h"
 #include "dw/viewdef.h"
 #include "expr/expression.h"
 #include "setup.h"
 #include "support/testutil.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -139,6 +145,54 @@ TEST_P(ViewFile, ExpressionsParse)
     if (!view->sort.isEmpty()) {
         EXPECT_EQ(ds.setsort(view->sort), 1) << qPrintable(view->sort);
     }
+}
+
+// A report is read back through the view loader, so an attribute its writer
+// forgets is lost without a word: every key the view file gives an object comes
+// back, apart from what belongs to the database.
+TEST_P(ViewFile, ReportKeepsEveryKeyOfItsObjects)
+{
+    const QString name = q(GetParam().name);
+    QFile file(QStringLiteral(":/views/%1.json").arg(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject source = QJsonDocument::fromJson(file.readAll()).object();
+    SaveAsWriters::Scope writers;
+    registerExportWriters();
+    test::TempHome home;
+    DataStore ds;
+    ASSERT_TRUE(ds.setdataobject(name));
+    ASSERT_EQ(ds.saveas(home.file(QStringLiteral("r.psr")), QStringLiteral("psr"), true), 1);
+    QFile report(home.file(QStringLiteral("r.psr")));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QJsonObject written = QJsonDocument::fromJson(report.readAll()).object()[QStringLiteral("view")].toObject();
+
+    // A drop-down view becomes the list of the pairs it showed.
+    const QSet<QString> database = { QStringLiteral("select"), QStringLiteral("arguments"), QStringLiteral("update"),
+        QStringLiteral("view"), QStringLiteral("displaycolumn"), QStringLiteral("datacolumn"),
+        QStringLiteral("percentwidth"), QStringLiteral("lines") };
+    auto keysKept = [&](const QJsonObject& from, const QJsonObject& to, const QString& where) {
+        for (auto it = from.begin(); it != from.end(); ++it) {
+            const bool kept = database.contains(it.key()) || to.contains(it.key());
+            EXPECT_TRUE(kept) << qPrintable(where + QLatin1Char('.') + it.key());
+        }
+    };
+    keysKept(source, written, name);
+    for (const char* section : { "columns", "computes", "texts" }) {
+        const QJsonArray to = written[QLatin1String(section)].toArray();
+        for (const QJsonValue& o : source[QLatin1String(section)].toArray()) {
+            const QString object = o[QStringLiteral("name")].toString();
+            auto match = std::find_if(
+                to.begin(), to.end(), [&](const QJsonValue& w) { return w[QStringLiteral("name")] == object; });
+            ASSERT_NE(match, to.end()) << qPrintable(object);
+            keysKept(o.toObject(), match->toObject(), object);
+            if (o[QStringLiteral("edit")].isObject())
+                keysKept(o[QStringLiteral("edit")].toObject(), (*match)[QStringLiteral("edit")].toObject(),
+                    object + QStringLiteral(".edit"));
+        }
+    }
+    if (source[QStringLiteral("graph")].isObject())
+        keysKept(source[QStringLiteral("graph")].toObject(), written[QStringLiteral("graph")].toObject(),
+            QStringLiteral("graph"));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ViewFile, ::testing::ValuesIn(kViews),
