@@ -45,6 +45,14 @@ public:
             delete box_;
     }
     const QString& text() const { return box_->text; }
+    // Asks the cache for the box, or (once the box is near) for the characters.
+    void prefetch(bool characters) const
+    {
+        if (characters)
+            __builtin_prefetch(box_->text.constData());
+        else
+            __builtin_prefetch(box_);
+    }
 
 private:
     struct Box {
@@ -116,6 +124,13 @@ public:
     // clang-format on
 
     ValueType type() const { return static_cast<ValueType>(data_.index()); }
+    // For a text, asks the cache for its box, or with `characters` (once the box is
+    // near) for its characters; nothing for any other kind. A hint only.
+    void prefetchText(bool characters) const
+    {
+        if (const SharedText* t = std::get_if<SharedText>(&data_))
+            t->prefetch(characters);
+    }
     bool isNull() const { return type() == ValueType::Null; }
     bool isNumber() const; // Long, Decimal or Real
     bool isString() const { return type() == ValueType::String; }

@@ -869,6 +869,27 @@ const Value& DataStore::itemAt(long row, int column) const
     return d->item(*r, column - 1, row);
 }
 
+void DataStore::readAhead(long row) const
+{
+    // Three steps ahead of the reader: a row's items, then the boxes of its texts
+    // (the items are near by then), then their characters (the boxes are near).
+    constexpr long kItems = 16, kBoxes = 8, kCharacters = 4;
+    const auto at = [&](long ahead) -> const Row* { return row < 1 ? nullptr : d->rowAt(row + ahead); };
+    if (const Row* r = at(kItems)) {
+        const char* p = reinterpret_cast<const char*>(r->items.get());
+        const size_t bytes = static_cast<size_t>(d->width()) * sizeof(Value);
+        for (size_t b = 0; b < bytes; b += 64)
+            __builtin_prefetch(p + b);
+        __builtin_prefetch(p + bytes - 1);
+    }
+    if (const Row* r = at(kBoxes))
+        for (int c = 0; c < d->ncols; ++c)
+            r->items[static_cast<size_t>(c)].prefetchText(false);
+    if (const Row* r = at(kCharacters))
+        for (int c = 0; c < d->ncols; ++c)
+            r->items[static_cast<size_t>(c)].prefetchText(true);
+}
+
 Value DataStore::getitem(long row, const QString& column, Buffer buffer, bool original) const
 {
     const int i = d->indexOf(column);

@@ -76,6 +76,10 @@ public:
     // The item of the primary buffer itself, not a copy, for reading many: valid
     // until the store changes; a null item outside the rows and columns.
     const Value& itemAt(long row, int column) const;
+    // A hint for reading the primary rows in order: the rows a little after `row` are
+    // fetched into the cache ahead of use (sorted rows lie scattered in memory, so each
+    // row read cold waits on memory). Changes nothing; any row number is allowed.
+    void readAhead(long row) const;
     Value getitem(long row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
     // Typed reads, converted to the kind asked for; null stays null.
     Value getitemstring(long row, const QString& column) const;

@@ -131,6 +131,8 @@ ShownCells::ShownCells(const DataStore& store, const QList<ShownColumn>& columns
 QStringView ShownCells::text(long row, int i)
 {
     const Plan& p = plans_[static_cast<size_t>(i)];
+    if (i == 0)
+        store_.readAhead(row);
     if (p.asStored) {
         const Value& item = store_.itemAt(row, p.storeColumn);
         if (const QString* s = item.get<QString>())

@@ -191,3 +191,26 @@ TEST(ShownCells, GiveWhatTheCellFunctionsGive)
         }
     }
 }
+
+// Reading ahead is a hint: any row number, on an empty store or past the ends, leaves
+// every item and the row states as they were.
+TEST_F(ShownColumns, ReadingAheadChangesNothing)
+{
+    DataStore empty;
+    empty.readAhead(1);
+    ds.insertrow(0);
+    const QList<ShownColumn> shown = shownColumns(ds);
+    QStringList before;
+    for (long r = 1; r <= ds.rowcount(); ++r)
+        for (const ShownColumn& c : shown)
+            before << shownText(ds, r, c);
+    for (long r : { -20L, -1L, 0L, 1L, 2L, 3L, 17L, 100L })
+        ds.readAhead(r);
+    QStringList after;
+    for (long r = 1; r <= ds.rowcount(); ++r)
+        for (const ShownColumn& c : shown)
+            after << shownText(ds, r, c);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(ds.getitemstatus(1, 0, Buffer::Primary), ItemStatus::NewModified);
+    EXPECT_EQ(ds.getitemstatus(2, 0, Buffer::Primary), ItemStatus::New);
+}

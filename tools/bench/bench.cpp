@@ -581,12 +581,14 @@ QByteArray bytes(sqlite3_stmt* st, int col)
     return p ? QByteArray(p, sqlite3_column_bytes(st, col)) : QByteArray();
 }
 
-// The fastest plain dump of the same rows: digits straight into one byte string,
-// written as the writers must write (a temporary file on disk, then renamed).
-void rawDump(benchmark::State& state)
+// The rows of the wage table as the raw baseline reads them, once per size.
+const std::vector<RawWageLine>& rawWageLines(int count)
 {
-    sqlite3* db = rawConnection(rowsOf(state));
-    std::vector<RawWageLine> rows;
+    static std::map<int, std::vector<RawWageLine>> cache;
+    std::vector<RawWageLine>& rows = cache[count];
+    if (!rows.empty())
+        return rows;
+    sqlite3* db = rawConnection(count);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
         "SELECT \"考勤信息\".\"年\", \"考勤信息\".\"月\", \"员工信息\".\"员工编号\", \"员工信息\".\"员工姓名\", "
@@ -598,6 +600,14 @@ void rawDump(benchmark::State& state)
         rows.push_back({ sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), bytes(st, 2), bytes(st, 3), bytes(st, 4),
             sqlite3_column_int(st, 5), sqlite3_column_double(st, 6), sqlite3_column_int(st, 7) });
     sqlite3_finalize(st);
+    return rows;
+}
+
+// The fastest plain dump of the same rows: digits straight into one byte string,
+// written as the writers must write (a temporary file on disk, then renamed).
+void rawDump(benchmark::State& state)
+{
+    const std::vector<RawWageLine>& rows = rawWageLines(rowsOf(state));
     const QString file = exportFile("raw");
     std::string out;
     for (auto _ : state) {
@@ -644,6 +654,39 @@ void Raw_ExportTxt(benchmark::State& state) { rawDump(state); }
 void Raw_ExportHtm(benchmark::State& state) { rawDump(state); }
 void Raw_ExportXls(benchmark::State& state) { rawDump(state); }
 void Raw_ExportPsr(benchmark::State& state) { rawDump(state); }
+
+// The net pay of every row of the wage table read once after a retrieve, as the first
+// export after a retrieve reads it; the raw side computes it over the dump's rows.
+void Kelo_ComputeNetPay(benchmark::State& state)
+{
+    ExportTable& t = exportTable(rowsOf(state));
+    const int netPay = t.store->columnCount() + 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.store->retrieve();
+        transaction(rowsOf(state)).rollback();
+        state.ResumeTiming();
+        double sum = 0;
+        for (long row = 1, n = t.store->rowcount(); row <= n; ++row) {
+            t.store->readAhead(row); // as the export writers read
+            sum += t.store->itemAt(row, netPay).toReal();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["rows"] = double(t.store->rowcount());
+}
+
+void Raw_ComputeNetPay(benchmark::State& state)
+{
+    const std::vector<RawWageLine>& rows = rawWageLines(rowsOf(state));
+    for (auto _ : state) {
+        double sum = 0;
+        for (const RawWageLine& r : rows)
+            sum += r.service * 10 + r.days * r.positionWage / 30;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["rows"] = double(rows.size());
+}
 
 // The attendance list's grid on a shown window, bound to `t` and not yet retrieved.
 kelo::DataWindow* shownGrid(QWidget& window, kelo::Transaction& t)
@@ -709,6 +752,7 @@ const Pair kPairs[] = {
     { "ExportHtm", Kelo_ExportHtm, Raw_ExportHtm, false },
     { "ExportXls", Kelo_ExportXls, Raw_ExportXls, false },
     { "ExportPsr", Kelo_ExportPsr, Raw_ExportPsr, false },
+    { "ComputeNetPay", Kelo_ComputeNetPay, Raw_ComputeNetPay, false },
     { "MemoryPerRow", Kelo_MemoryPerRow, Raw_MemoryPerRow, true },
     { "GridFirstScreen", Kelo_GridFirstScreen, nullptr, false },
     { "GridRowChange", Kelo_GridRowChange, nullptr, false },
@@ -782,6 +826,7 @@ public:
             { "ExportHtm", 3.0, false },
             { "ExportXls", 3.0, false },
             { "ExportPsr", 5.0, false },
+            { "ComputeNetPay", 10.0, false },
             { "MemoryPerRow", 3.0, true },
         };
         std::printf("\n%-20s %10s %14s %14s %8s %7s\n", "work", "rows", "kelo", "raw", "ratio", "target");
