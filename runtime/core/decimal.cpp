@@ -1,5 +1,6 @@
 #include "decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -67,13 +68,6 @@ Decimal make(i128 units, int scale)
 {
     const Parts p = normalized(units, scale);
     return Decimal(static_cast<std::int64_t>(p.units), p.scale);
-}
-
-QString digitsOf(i128 v) // v >= 0, at most kMaxUnits (units always are)
-{
-    char buf[24];
-    const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(v)).ptr;
-    return QString::fromLatin1(buf, end - buf);
 }
 
 } // namespace
@@ -256,31 +250,42 @@ double Decimal::toDouble() const
 
 QString Decimal::toString() const
 {
-    QString digits = digitsOf(abs128(units_));
-    if (scale_ > 0) {
-        if (digits.size() <= scale_)
-            digits.prepend(QString(scale_ + 1 - digits.size(), u'0'));
-        digits.insert(digits.size() - scale_, u'.');
-    }
-    if (units_ < 0)
-        digits.prepend(u'-');
-    return digits;
+    char text[textRoom];
+    return QString::fromLatin1(text, writeText(text) - text);
 }
 
 QString Decimal::toGeneralString() const
 {
-    if (units_ == 0)
-        return QStringLiteral("0");
-    QString s = toString();
+    char text[textRoom];
+    return QString::fromLatin1(text, writeText(text, true) - text);
+}
+
+char* Decimal::writeText(char* out, bool general) const
+{
+    // Units never hold INT64_MIN, so the magnitude fits.
+    const std::uint64_t magnitude
+        = units_ < 0 ? 0 - static_cast<std::uint64_t>(units_) : static_cast<std::uint64_t>(units_);
+    char digits[20];
+    const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    if (units_ < 0)
+        *out++ = '-';
+    const int whole = std::max(0, n - scale_);
+    if (whole == 0)
+        *out++ = '0';
+    out = std::copy(digits, digits + whole, out);
     if (scale_ > 0) {
-        qsizetype end = s.size();
-        while (s[end - 1] == u'0')
-            --end;
-        if (s[end - 1] == u'.')
-            --end;
-        s.truncate(end);
+        char* point = out;
+        *out++ = '.';
+        out = std::fill_n(out, std::max(0, scale_ - n), '0');
+        out = std::copy(digits + whole, digits + n, out);
+        if (general) {
+            while (out[-1] == '0')
+                --out;
+            if (out - 1 == point)
+                --out;
+        }
     }
-    return s;
+    return out;
 }
 
 Decimal operator+(const Decimal& a, const Decimal& b)

@@ -51,6 +51,10 @@ public:
     QString toString() const;
     // Shortest text: trailing zeros of the fraction removed ("12.5", "3").
     QString toGeneralString() const;
+    // Either text in ASCII at `out`, which has room for textRoom bytes (the shortest
+    // with `general`); gives its end.
+    static constexpr int textRoom = 24;
+    char* writeText(char* out, bool general = false) const;
 
     Decimal operator-() const { return Decimal(-units_, scale_); } // units never hold INT64_MIN
     friend Decimal operator+(const Decimal& a, const Decimal& b);

@@ -890,6 +890,20 @@ void DataStore::readAhead(long row) const
             r->items[static_cast<size_t>(c)].prefetchText(true);
 }
 
+void DataStore::prepareConcurrentReads() const
+{
+    if (d->width() > 0)
+        d->formatOf(0);
+    const ViewDefinition* v = d->view();
+    for (int c = 0; v && c < d->ncols; ++c) {
+        const EditStyle& e = v->columns[c].edit;
+        if (e.style != EditStyle::DropDownDW)
+            continue;
+        if (const DataStore* ch = d->child(c, false))
+            ch->d->lookupIn(e.dataColumn, e.displayColumn, Value());
+    }
+}
+
 Value DataStore::getitem(long row, const QString& column, Buffer buffer, bool original) const
 {
     const int i = d->indexOf(column);

@@ -80,6 +80,11 @@ public:
     // fetched into the cache ahead of use (sorted rows lie scattered in memory, so each
     // row read cold waits on memory). Changes nothing; any row number is allowed.
     void readAhead(long row) const;
+    // Fills what reading shown cells fills on first use (display formats, drop-down
+    // lookups), so that threads may then read different rows of the primary buffer
+    // at once (itemAt, appendDisplayText, getitem, lookupdisplay) until the store
+    // changes. Each row's computed fields are filled by the one thread reading it.
+    void prepareConcurrentReads() const;
     Value getitem(long row, const QString& column, Buffer buffer = Buffer::Primary, bool original = false) const;
     // Typed reads, converted to the kind asked for; null stays null.
     Value getitemstring(long row, const QString& column) const;

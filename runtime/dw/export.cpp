@@ -4,6 +4,13 @@
 
 #include <QSaveFile>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#ifdef __linux__
+#include <fcntl.h>
+#endif
 
 namespace kelo {
 
@@ -18,52 +25,94 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
     return true;
 }
 
-PieceFile::PieceFile(const QString& path)
-    : file_(path)
+void ByteRun::grow(qsizetype n)
 {
-    ok_ = file_.open(QIODevice::WriteOnly);
-    grow(kPiece + kPiece / 2);
-}
-
-void PieceFile::grow(qsizetype n)
-{
-    const qsizetype used = cur_ - buf_.data();
-    buf_.resize(static_cast<size_t>(std::max(used + n, 2 * static_cast<qsizetype>(buf_.size()))));
+    const qsizetype used = size();
+    buf_.resize(static_cast<size_t>(std::max({ used + n, 2 * static_cast<qsizetype>(buf_.size()), qsizetype(4096) })));
     cur_ = buf_.data() + used;
     end_ = buf_.data() + buf_.size();
 }
 
-void PieceFile::appendUtf8(QStringView text)
+void ByteRun::appendUtf8(QStringView text)
 {
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
-    reserve(utf8_.requiredSpace(n));
-    // ASCII, the common case, is narrowed in place; passes without branches vectorise.
+    // Passes without branches over the whole text vectorise; most texts are ASCII.
     char16_t all = 0;
     bool surrogate = false;
     for (qsizetype i = 0; i < n; ++i) {
         all |= p[i];
         surrogate |= (p[i] & 0xF800) == 0xD800;
     }
-    if (surrogate) { // toUtf8 writes a lone one as '?', the encoder otherwise
+    if (surrogate) { // pairs, and toUtf8's '?' for a lone one
         append(text.toUtf8());
         return;
     }
-    if (all >= 0x80) {
-        cur_ = utf8_.appendToBuffer(cur_, text);
+    char* out = room(3 * n);
+    if (all < 0x80) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = static_cast<char>(p[i]);
+        commit(out + n);
         return;
     }
-    for (qsizetype i = 0; i < n; ++i)
-        cur_[i] = static_cast<char>(p[i]);
-    cur_ += n;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    commit(out);
+}
+
+PieceFile::PieceFile(const QString& path)
+    : file_(path)
+{
+    ok_ = file_.open(QIODevice::WriteOnly);
+    room(kPiece + kPiece / 2);
+}
+
+void PieceFile::toFile(QByteArrayView bytes)
+{
+    if (!ok_ || bytes.isEmpty())
+        return;
+    if (file_.write(bytes.data(), bytes.size()) != bytes.size()) {
+        ok_ = false;
+        return;
+    }
+    written_ += bytes.size();
+#ifdef __linux__
+    // Start the disk on what is written so far, without waiting: the flush before
+    // the rename then waits only for the last of it.
+    constexpr qint64 kStart = 1 << 21;
+    if (written_ - started_ >= kStart && file_.flush()) {
+        ::sync_file_range(file_.handle(), started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
+    }
+#endif
 }
 
 void PieceFile::flush()
 {
-    const qsizetype used = cur_ - buf_.data();
-    if (ok_ && file_.write(buf_.data(), used) != used)
-        ok_ = false;
-    cur_ = buf_.data();
+    toFile(view());
+    clear();
+}
+
+void PieceFile::write(QByteArrayView piece)
+{
+    if (size() + piece.size() <= kPiece) {
+        append(piece);
+        write();
+        return;
+    }
+    flush();
+    toFile(piece);
 }
 
 bool PieceFile::finish(QString* error)
@@ -75,6 +124,77 @@ bool PieceFile::finish(QString* error)
         return false;
     }
     return true;
+}
+
+void buildInOrder(
+    size_t count, const std::function<void(size_t, ByteRun&)>& build, const std::function<void(size_t, ByteRun&)>& take)
+{
+    constexpr size_t kMostThreads = 8;
+    const size_t threads = std::min({ count, size_t(std::max(1u, std::thread::hardware_concurrency())), kMostThreads });
+    if (threads <= 1) {
+        ByteRun piece;
+        for (size_t i = 0; i < count; ++i) {
+            piece.clear();
+            build(i, piece);
+            take(i, piece);
+        }
+        return;
+    }
+    // A ring of pieces: a worker builds piece i in slot i % window once piece
+    // i - window has been taken.
+    const size_t window = 2 * threads;
+    std::vector<ByteRun> ring(window);
+    std::vector<char> built(window, 0);
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t next = 0, taken = 0;
+    auto work = [&] {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock hold(lock);
+                changed.wait(hold, [&] { return next >= count || next < taken + window; });
+                if (next >= count)
+                    return;
+                i = next++;
+            }
+            ByteRun& piece = ring[i % window];
+            piece.clear();
+            build(i, piece);
+            {
+                const std::lock_guard hold(lock);
+                built[i % window] = 1;
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (size_t t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    for (size_t i = 0; i < count; ++i) {
+        {
+            std::unique_lock hold(lock);
+            changed.wait(hold, [&] { return built[i % window] != 0; });
+        }
+        take(i, ring[i % window]);
+        {
+            const std::lock_guard hold(lock);
+            built[i % window] = 0;
+            taken = i + 1;
+        }
+        changed.notify_all();
+    }
+    for (std::thread& t : workers)
+        t.join();
+}
+
+std::vector<std::pair<long, long>> rowPieces(long first, long last)
+{
+    constexpr long kRows = 2048;
+    std::vector<std::pair<long, long>> pieces;
+    for (long from = first; from <= last; from += kRows)
+        pieces.emplace_back(from, std::min(last, from + kRows - 1));
+    return pieces;
 }
 
 void registerExportWriters(SaveAsWriters& writers)

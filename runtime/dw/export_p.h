@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringEncoder>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace kelo {
@@ -17,12 +19,22 @@ namespace kelo {
 // an existing file as it was. False with `error` set (the reason) on failure.
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error);
 
-// The same for a file written piece by piece: the bytes gather in a buffer and go
-// to the temporary file in large pieces as write() is called; finish() renames it
-// over the path. A writer that gives up before finish() leaves no file.
-class PieceFile {
+// A run of bytes that grows as it is written, with appends cheap enough for every
+// cell of a big list.
+class ByteRun {
 public:
-    explicit PieceFile(const QString& path);
+    ByteRun() = default;
+    ByteRun(ByteRun&& o) noexcept { *this = std::move(o); }
+    ByteRun& operator=(ByteRun&& o) noexcept
+    {
+        const qsizetype used = o.size();
+        buf_ = std::move(o.buf_);
+        cur_ = buf_.data() + used;
+        end_ = buf_.data() + buf_.size();
+        o.buf_.clear();
+        o.cur_ = o.end_ = nullptr;
+        return *this;
+    }
     void put(char c)
     {
         reserve(1);
@@ -42,35 +54,71 @@ public:
     }
     // Appends `text` as UTF-8, as QString::toUtf8 writes it.
     void appendUtf8(QStringView text);
-    // Hands the gathered bytes on once there are enough of them.
-    void write()
+    // Room for `n` more bytes at data() + size(), taken by commit().
+    char* room(qsizetype n)
     {
-        if (cur_ - buf_.data() >= kPiece)
-            flush();
+        reserve(n);
+        return cur_;
     }
-    bool finish(QString* error);
+    void commit(char* end) { cur_ = end; }
+    const char* data() const { return buf_.data(); }
+    qsizetype size() const { return cur_ - buf_.data(); }
+    QByteArrayView view() const { return { data(), size() }; }
+    void clear() { cur_ = buf_.data(); }
 
 private:
-    static constexpr qsizetype kPiece = 1 << 18;
     void reserve(qsizetype n)
     {
         if (end_ - cur_ < n)
             grow(n);
     }
     void grow(qsizetype n);
-    void flush();
-    QSaveFile file_;
     std::vector<char> buf_;
     char* cur_ = nullptr;
     char* end_ = nullptr;
-    QStringEncoder utf8_ { QStringConverter::Utf8, QStringConverter::Flag::Stateless };
+};
+
+// The same for a file written piece by piece: the bytes gather and go to the
+// temporary file in large pieces as write() is called, and the disk is asked to
+// take them at once, so that little is left to wait for when finish() renames the
+// file over the path. A writer that gives up before finish() leaves no file.
+class PieceFile : public ByteRun {
+public:
+    explicit PieceFile(const QString& path);
+    // Hands the gathered bytes on once there are enough of them.
+    void write()
+    {
+        if (size() >= kPiece)
+            flush();
+    }
+    // Writes `piece` after what was gathered.
+    void write(QByteArrayView piece);
+    bool finish(QString* error);
+
+private:
+    static constexpr qsizetype kPiece = 1 << 18;
+    void flush();
+    void toFile(QByteArrayView bytes);
+    QSaveFile file_;
+    qint64 written_ = 0, started_ = 0; // bytes written; bytes the disk was asked for
     bool ok_ = false;
 };
+
+// Builds pieces 0 to count - 1 with build(i, out) on a few threads at once and hands
+// each to take(i, out) on the calling thread, in order, as soon as it and every piece
+// before it are built. Only a few pieces wait at a time. With one piece, or one core,
+// all runs on the calling thread.
+void buildInOrder(size_t count, const std::function<void(size_t, ByteRun&)>& build,
+    const std::function<void(size_t, ByteRun&)>& take);
+
+// The rows first to last as pieces of about the same size for buildInOrder, each
+// as its first and last row.
+std::vector<std::pair<long, long>> rowPieces(long first, long last);
 
 // An item of a report file as JSON, and the same item appended in the compact
 // text Qt's JSON writer gives it, written in place for the common kinds.
 QJsonValue itemJson(const Value& v);
-void appendItemJson(QByteArray& out, const Value& v);
+void appendItemJson(ByteRun& out, const Value& v);
 
 bool writeText(const DataStore& store, const QString& path, bool headings, QString* error, QString* warning);
 bool writeHtml(const DataStore& store, const QString& path, bool headings, QString* error, QString* warning);

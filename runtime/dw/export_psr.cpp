@@ -262,34 +262,36 @@ QJsonValue itemJson(const Value& v)
     return QJsonValue::Null;
 }
 
-void appendItemJson(QByteArray& out, const Value& v)
+void appendItemJson(ByteRun& out, const Value& v)
 {
     switch (v.type()) {
     case ValueType::Null:
-        out += "null";
+        out.put("null");
         return;
     case ValueType::Long: {
-        char buf[16];
-        const auto end = std::to_chars(buf, buf + sizeof buf, *v.get<std::int32_t>()).ptr;
-        out.append(buf, end - buf);
+        char* p = out.room(16);
+        out.commit(std::to_chars(p, p + 16, *v.get<std::int32_t>()).ptr);
         return;
     }
-    case ValueType::Decimal:
+    case ValueType::Decimal: {
+        char* p = out.room(Decimal::textRoom + 2);
+        *p++ = '"';
+        p = v.get<Decimal>()->writeText(p, true); // as toString gives it
+        *p++ = '"';
+        out.commit(p);
+        return;
+    }
     case ValueType::String: {
-        const QString text = v.isString() ? *v.get<QString>() : v.toString();
         // Texts that need no escape and hold no surrogate go as they stand.
+        const QStringView text = *v.get<QString>();
+        const char16_t* p = text.utf16();
         bool plain = true;
-        for (const QChar c : text)
-            plain = plain && c.unicode() >= 0x20 && c != u'"' && c != u'\\' && !c.isSurrogate();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            plain &= (p[i] >= 0x20) & (p[i] != u'"') & (p[i] != u'\\') & ((p[i] & 0xF800) != 0xD800);
         if (plain) {
-            QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            const qsizetype at = out.size();
-            out.resize(at + 2 + utf8.requiredSpace(text.size()));
-            char* p = out.data() + at;
-            *p++ = '"';
-            p = utf8.appendToBuffer(p, text);
-            *p++ = '"';
-            out.truncate(p - out.constData());
+            out.put('"');
+            out.appendUtf8(text);
+            out.put('"');
             return;
         }
         break;
@@ -299,7 +301,7 @@ void appendItemJson(QByteArray& out, const Value& v)
     }
     // Whatever else, as Qt's writer gives it inside an array.
     const QByteArray one = QJsonDocument(QJsonArray { itemJson(v) }).toJson(QJsonDocument::Compact);
-    out.append(one.constData() + 1, one.size() - 2);
+    out.append(QByteArrayView(one).sliced(1, one.size() - 2));
 }
 
 bool writeReport(const DataStore& store, const QString& path, bool, QString* error, QString*)
@@ -313,21 +315,25 @@ bool writeReport(const DataStore& store, const QString& path, bool, QString* err
     out.append(QByteArray::number(kReportVersion));
     out.put(",\"rows\":[");
     const int columns = store.columnCount();
-    QByteArray item;
-    for (long row = 1; row <= store.rowcount(); ++row) {
-        if (row > 1)
-            out.put(',');
-        out.put('[');
-        for (int c = 1; c <= columns; ++c) {
-            item.resize(0);
-            if (c > 1)
-                item += ',';
-            appendItemJson(item, store.itemAt(row, c));
-            out.append(item);
-        }
-        out.put(']');
-        out.write();
-    }
+    const std::vector<std::pair<long, long>> pieces = rowPieces(1, store.rowcount());
+    store.prepareConcurrentReads();
+    buildInOrder(
+        pieces.size(),
+        [&](size_t i, ByteRun& piece) {
+            for (long row = pieces[i].first; row <= pieces[i].second; ++row) {
+                store.readAhead(row);
+                if (row > 1)
+                    piece.put(',');
+                piece.put('[');
+                for (int c = 1; c <= columns; ++c) {
+                    if (c > 1)
+                        piece.put(',');
+                    appendItemJson(piece, store.itemAt(row, c));
+                }
+                piece.put(']');
+            }
+        },
+        [&](size_t, ByteRun& piece) { out.write(piece.view()); });
     out.put("],\"view\":");
     out.append(QJsonDocument(viewJson(store)).toJson(QJsonDocument::Compact));
     out.put('}');

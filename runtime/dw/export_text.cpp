@@ -7,7 +7,7 @@ namespace {
 
 // A value holding a tab, a line break or a leading quote is quoted, its quotes
 // doubled, so it stays one field of its row (as spreadsheet programs read it).
-void appendField(PieceFile& out, QStringView value)
+void appendField(ByteRun& out, QStringView value)
 {
     // One pass without branches over the whole text (short texts, and it vectorises).
     const char16_t* p = value.utf16();
@@ -29,7 +29,7 @@ void appendField(PieceFile& out, QStringView value)
     out.appendUtf8(quoted);
 }
 
-void appendEscaped(PieceFile& out, QStringView text)
+void appendEscaped(ByteRun& out, QStringView text)
 {
     // One pass without branches: most texts need no escape.
     const char16_t* p = text.utf16();
@@ -65,6 +65,23 @@ void appendEscaped(PieceFile& out, QStringView text)
     out.appendUtf8(escaped);
 }
 
+// Writes each shown row with `row` into pieces built on several threads, which go
+// into `out` in row order.
+template <class F> void eachRowPiece(const DataStore& store, PieceFile& out, const F& row)
+{
+    const QList<ShownColumn> columns = shownColumns(store);
+    const std::vector<std::pair<long, long>> pieces = rowPieces(1, store.rowcount());
+    store.prepareConcurrentReads();
+    buildInOrder(
+        pieces.size(),
+        [&](size_t i, ByteRun& piece) {
+            ShownCells cells(store, columns);
+            for (long r = pieces[i].first; r <= pieces[i].second; ++r)
+                row(cells, r, piece);
+        },
+        [&](size_t, ByteRun& piece) { out.write(piece.view()); });
+}
+
 } // namespace
 
 // Tab-separated UTF-8, one line per row, lines ending in CR LF.
@@ -80,17 +97,14 @@ bool writeText(const DataStore& store, const QString& path, bool headings, QStri
         }
         out.put("\r\n");
     }
-    ShownCells cells(store, columns);
-    const long rows = store.rowcount();
-    for (long row = 1; row <= rows; ++row) {
+    eachRowPiece(store, out, [&](ShownCells& cells, long row, ByteRun& piece) {
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
-                out.put('\t');
-            appendField(out, cells.text(row, i));
+                piece.put('\t');
+            appendField(piece, cells.text(row, i));
         }
-        out.put("\r\n");
-        out.write();
-    }
+        piece.put("\r\n");
+    });
     return out.finish(error);
 }
 
@@ -112,18 +126,15 @@ bool writeHtml(const DataStore& store, const QString& path, bool headings, QStri
         }
         out.put("</tr>\n");
     }
-    ShownCells cells(store, columns);
-    const long rows = store.rowcount();
-    for (long row = 1; row <= rows; ++row) {
-        out.put("<tr>");
+    eachRowPiece(store, out, [&](ShownCells& cells, long row, ByteRun& piece) {
+        piece.put("<tr>");
         for (int i = 0; i < columns.size(); ++i) {
-            out.put("<td>");
-            appendEscaped(out, cells.text(row, i));
-            out.put("</td>");
+            piece.put("<td>");
+            appendEscaped(piece, cells.text(row, i));
+            piece.put("</td>");
         }
-        out.put("</tr>\n");
-        out.write();
-    }
+        piece.put("</tr>\n");
+    });
     out.put("</table>\n</body>\n</html>\n");
     return out.finish(error);
 }

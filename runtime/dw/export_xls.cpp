@@ -32,12 +32,12 @@ public:
     {
         const char head[] = { static_cast<char>(type & 0xff), static_cast<char>(type >> 8),
             static_cast<char>(data.size() & 0xff), static_cast<char>(data.size() >> 8) };
-        out_.append(head, sizeof head);
-        out_.append(data.constData(), static_cast<size_t>(data.size()));
+        out_.append(QByteArrayView(head, sizeof head));
+        out_.append(data);
     }
-    void append(const char* bytes, size_t n) { out_.append(bytes, n); }
-    qsizetype size() const { return static_cast<qsizetype>(out_.size()); }
-    std::string take() { return std::move(out_); }
+    ByteRun& bytes() { return out_; }
+    qsizetype size() const { return out_.size(); }
+    QByteArrayView view() const { return out_.view(); }
 
     static void u8(QByteArray& b, quint8 v) { b += static_cast<char>(v); }
     static void u16(QByteArray& b, quint16 v)
@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    std::string out_;
+    ByteRun out_;
 };
 
 QByteArray bof(quint16 kind)
@@ -118,7 +118,8 @@ void label(gbk::ReplacingEncoder& encoder, QByteArray& bytes, QStringView text, 
 
 // A cell record written in one piece: its header, its fixed fields, then `tail`
 // (at most a label's 255 bytes).
-template <size_t N> void cell(Biff& sheet, quint16 type, const quint16 (&fields)[N], const char* tail, size_t tailSize)
+template <size_t N>
+void cell(ByteRun& sheet, quint16 type, const quint16 (&fields)[N], const char* tail, size_t tailSize)
 {
     char record[4 + 2 * N + kMaxLabelBytes];
     const size_t size = 2 * N + tailSize;
@@ -129,17 +130,17 @@ template <size_t N> void cell(Biff& sheet, quint16 type, const quint16 (&fields)
         record[2 * i + 1] = static_cast<char>(v >> 8);
     }
     std::memcpy(record + 4 + 2 * N, tail, tailSize);
-    sheet.append(record, 4 + size);
+    sheet.append(QByteArrayView(record, static_cast<qsizetype>(4 + size)));
 }
 
-void labelCell(Biff& sheet, int row, int col, const QByteArray& text)
+void labelCell(ByteRun& sheet, int row, int col, const QByteArray& text)
 {
     const quint16 fields[]
         = { static_cast<quint16>(row), static_cast<quint16>(col), kCellXf, static_cast<quint16>(text.size()) };
     cell(sheet, 0x0204, fields, text.constData(), static_cast<size_t>(text.size()));
 }
 
-void numberCell(Biff& sheet, int row, int col, quint16 format, double value)
+void numberCell(ByteRun& sheet, int row, int col, quint16 format, double value)
 {
     const quint16 fields[] = { static_cast<quint16>(row), static_cast<quint16>(col), format };
     char bits[8];
@@ -152,7 +153,7 @@ void numberCell(Biff& sheet, int row, int col, quint16 format, double value)
 
 // The OLE2 compound file holding the workbook, its parts in order, as its "Book"
 // stream, written at `path` straight from the memory it is built in.
-bool writeCompoundFile(const std::vector<std::string>& book, const QString& path, QString* error)
+bool writeCompoundFile(const std::vector<QByteArrayView>& book, const QString& path, QString* error)
 {
     static const bool initialised = [] {
         gsf_init();
@@ -165,8 +166,10 @@ bool writeCompoundFile(const std::vector<std::string>& book, const QString& path
     if (ok) {
         GsfOutput* stream = gsf_outfile_new_child(ole, "Book", FALSE);
         ok = stream != nullptr;
-        for (const std::string& part : book)
-            ok = ok && gsf_output_write(stream, part.size(), reinterpret_cast<const guint8*>(part.data()));
+        for (const QByteArrayView part : book)
+            ok = ok
+                && gsf_output_write(
+                    stream, static_cast<size_t>(part.size()), reinterpret_cast<const guint8*>(part.data()));
         ok = ok && gsf_output_close(stream);
         if (stream)
             g_object_unref(stream);
@@ -210,19 +213,59 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
         headingLabels << bytes;
         changedCells += changed ? 1 : 0;
     }
-    ShownCells cells(store, columns);
-    QByteArray text;
-
-    // Each sheet holds at most 16,384 lines, its heading line included.
+    // Each sheet holds at most 16,384 lines, its heading line included. Its rows are
+    // built in pieces on several threads; a piece's lines count from its sheet's.
     const long rows = store.rowcount();
     const int perSheet = kRowsPerSheet - (headings ? 1 : 0);
     const int sheetCount = static_cast<int>(std::max<long>(1, (rows + perSheet - 1) / perSheet));
-    std::vector<std::string> sheets;
+    struct Piece {
+        int sheet;
+        long first, last;
+        int line;
+    };
+    std::vector<Piece> pieces;
+    for (int s = 0; s < sheetCount; ++s) {
+        const long first = 1 + static_cast<long>(s) * perSheet;
+        for (const auto& [from, to] : rowPieces(first, std::min<long>(rows, first + perSheet - 1)))
+            pieces.push_back({ s, from, to, static_cast<int>(from - first) + (headings ? 1 : 0) });
+    }
+    std::vector<int> changedIn(pieces.size(), 0);
+    std::vector<std::vector<ByteRun>> rowsOf(static_cast<size_t>(sheetCount));
+    store.prepareConcurrentReads();
+    buildInOrder(
+        pieces.size(),
+        [&](size_t k, ByteRun& out) {
+            thread_local gbk::ReplacingEncoder encoder; // its table of codes grows as it meets characters
+            ShownCells cells(store, columns);
+            QByteArray text;
+            int line = pieces[k].line;
+            for (long row = pieces[k].first; row <= pieces[k].last; ++row, ++line) {
+                for (int i = 0; i < columns.size(); ++i) {
+                    if (const std::optional<double> n = cells.number(row, i)) {
+                        numberCell(out, line, i, formats[i], *n);
+                        continue;
+                    }
+                    const QStringView shown = cells.text(row, i);
+                    if (!shown.isEmpty()) {
+                        bool changed = false;
+                        label(encoder, text, shown, changed);
+                        labelCell(out, line, i, text);
+                        changedIn[k] += changed ? 1 : 0;
+                    }
+                }
+            }
+        },
+        [&](size_t k, ByteRun& out) { rowsOf[static_cast<size_t>(pieces[k].sheet)].push_back(std::move(out)); });
+    for (int n : changedIn)
+        changedCells += n;
+
+    std::vector<Biff> heads(static_cast<size_t>(sheetCount)), tails(static_cast<size_t>(sheetCount));
+    std::vector<qsizetype> sheetSizes;
     for (int s = 0; s < sheetCount; ++s) {
         const long first = 1 + static_cast<long>(s) * perSheet;
         const long last = std::min<long>(rows, first + perSheet - 1);
-        const int lines = static_cast<int>(last - first + 1) + (headings ? 1 : 0);
-        Biff sheet;
+        const int lines = static_cast<int>(std::max<long>(0, last - first + 1)) + (headings ? 1 : 0);
+        Biff& sheet = heads[static_cast<size_t>(s)];
         sheet.record(0x0809, bof(0x0010));
         for (int i = 0; i < columns.size(); ++i) {
             // Widths in 1/256 of a character: about 4.57 layout units a pixel, 7 pixels a character.
@@ -242,36 +285,22 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
         Biff::u16(dim, static_cast<quint16>(columns.size()));
         Biff::u16(dim, 0);
         sheet.record(0x0000, dim);
-        int line = 0;
-        if (headings) {
+        if (headings)
             for (int i = 0; i < columns.size(); ++i)
                 if (!headingLabels[i].isEmpty())
-                    labelCell(sheet, line, i, headingLabels[i]);
-            ++line;
-        }
-        for (long row = first; row <= last; ++row, ++line) {
-            for (int i = 0; i < columns.size(); ++i) {
-                if (const std::optional<double> n = cells.number(row, i)) {
-                    numberCell(sheet, line, i, formats[i], *n);
-                    continue;
-                }
-                const QStringView shown = cells.text(row, i);
-                if (!shown.isEmpty()) {
-                    bool changed = false;
-                    label(encoder, text, shown, changed);
-                    labelCell(sheet, line, i, text);
-                    changedCells += changed ? 1 : 0;
-                }
-            }
-        }
+                    labelCell(sheet.bytes(), 0, i, headingLabels[i]);
+        Biff& tail = tails[static_cast<size_t>(s)];
         QByteArray window;
         Biff::u16(window, s == 0 ? 0x06B6 : 0x00B6); // grid lines, headers; the first sheet selected
         Biff::u16(window, 0);
         Biff::u16(window, 0);
         Biff::u32(window, 0);
-        sheet.record(0x023E, window);
-        sheet.record(0x000A, {});
-        sheets.push_back(sheet.take());
+        tail.record(0x023E, window);
+        tail.record(0x000A, {});
+        qsizetype size = sheet.size() + tail.size();
+        for (const ByteRun& part : rowsOf[static_cast<size_t>(s)])
+            size += part.size();
+        sheetSizes.push_back(size);
     }
 
     Biff globals;
@@ -312,14 +341,16 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
         Biff::u8(d, static_cast<quint8>(names[s].size()));
         d += names[s];
         globals.record(0x0085, d);
-        position += static_cast<qsizetype>(sheets[s].size());
+        position += sheetSizes[static_cast<size_t>(s)];
     }
     globals.record(0x000A, {});
-    std::vector<std::string> book;
-    book.reserve(sheets.size() + 1);
-    book.push_back(globals.take());
-    for (std::string& sheet : sheets)
-        book.push_back(std::move(sheet));
+    std::vector<QByteArrayView> book { globals.view() };
+    for (int s = 0; s < sheetCount; ++s) {
+        book.push_back(heads[static_cast<size_t>(s)].view());
+        for (const ByteRun& part : rowsOf[static_cast<size_t>(s)])
+            book.push_back(part.view());
+        book.push_back(tails[static_cast<size_t>(s)].view());
+    }
     if (!writeCompoundFile(book, path, error))
         return false;
     if (changedCells > 0)

@@ -391,9 +391,11 @@ TEST(ReportItems, AreWrittenAsQtsJsonWriterWritesThem)
         Value::dateTime(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 10))), Value::time(QTime(23, 4, 5)) };
     for (const Value& v : values) {
         const QByteArray qt = QJsonDocument(QJsonArray { itemJson(v) }).toJson(QJsonDocument::Compact);
-        QByteArray ours("[");
+        ByteRun ours;
+        ours.put('[');
         appendItemJson(ours, v);
-        EXPECT_EQ(ours + "]", qt) << v.toString().toStdString();
+        ours.put(']');
+        EXPECT_EQ(ours.view(), qt) << v.toString().toStdString();
     }
 }
 
