@@ -14,17 +14,6 @@
 
 namespace kelo {
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
 void ByteRun::grow(qsizetype n)
 {
     const qsizetype used = size();

@@ -14,11 +14,6 @@
 
 namespace kelo {
 
-// Writes `bytes` at `path` through a temporary file in the same folder, renamed
-// over `path` once every byte is on disk: a failed write leaves no file behind and
-// an existing file as it was. False with `error` set (the reason) on failure.
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error);
-
 // A run of bytes that grows as it is written, with appends cheap enough for every
 // cell of a big list.
 class ByteRun {
@@ -78,10 +73,11 @@ private:
     char* end_ = nullptr;
 };
 
-// The same for a file written piece by piece: the bytes gather and go to the
-// temporary file in large pieces as write() is called, and the disk is asked to
-// take them at once, so that little is left to wait for when finish() renames the
-// file over the path. A writer that gives up before finish() leaves no file.
+// A file written piece by piece through a temporary file in the same folder,
+// renamed over the path by finish() once every byte is on disk: a failed write
+// leaves no file behind and an earlier file as it was. The bytes gather and go to
+// the temporary file in large pieces as write() is called, and the disk is started
+// on them at once, so little is left to wait for at the end.
 class PieceFile : public ByteRun {
 public:
     explicit PieceFile(const QString& path);

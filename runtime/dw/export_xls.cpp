@@ -1,16 +1,22 @@
 // gsf's headers come first: Qt's keyword macros would rename parts of glib's.
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
 #include "core/gbk.h"
 #include "dw/shown_columns.h"
 #include "export_p.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <string>
+#include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kelo {
 
@@ -151,45 +157,178 @@ void numberCell(ByteRun& sheet, int row, int col, quint16 format, double value)
     cell(sheet, 0x0203, fields, bits, sizeof bits);
 }
 
-// The OLE2 compound file holding the workbook, its parts in order, as its "Book"
-// stream, written at `path` straight from the memory it is built in.
-bool writeCompoundFile(const std::vector<QByteArrayView>& book, const QString& path, QString* error)
+// A number as an RK value when it reads back exactly as one: a whole number or a
+// count of hundredths that fits 30 bits, or a double whose low 34 bits are zero.
+std::optional<quint32> rkValue(double v)
 {
-    static const bool initialised = [] {
-        gsf_init();
-        return true;
-    }();
-    (void)initialised;
-    GsfOutput* sink = gsf_output_memory_new();
-    GsfOutfile* ole = gsf_outfile_msole_new(sink);
-    bool ok = ole != nullptr;
-    if (ok) {
-        GsfOutput* stream = gsf_outfile_new_child(ole, "Book", FALSE);
-        ok = stream != nullptr;
-        for (const QByteArrayView part : book)
-            ok = ok
-                && gsf_output_write(
-                    stream, static_cast<size_t>(part.size()), reinterpret_cast<const guint8*>(part.data()));
-        ok = ok && gsf_output_close(stream);
-        if (stream)
-            g_object_unref(stream);
-        ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
-        g_object_unref(ole);
+    constexpr double kLimit = 1 << 29;
+    if (v >= -kLimit && v < kLimit) {
+        if (v == std::floor(v))
+            return static_cast<quint32>(static_cast<qint32>(v)) << 2 | 2;
+        const double hundredths = std::round(v * 100);
+        if (hundredths >= -kLimit && hundredths < kLimit && hundredths / 100 == v)
+            return static_cast<quint32>(static_cast<qint32>(hundredths)) << 2 | 3;
     }
-    if (ok) {
-        const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
-        ok = writeWholeFile(path,
-            QByteArray::fromRawData(
-                reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(gsf_output_size(sink))),
-            error);
-    } else {
-        *error = QStringLiteral("the compound file could not be built");
-    }
-    if (!gsf_output_is_closed(sink))
-        gsf_output_close(sink);
-    g_object_unref(sink);
-    return ok;
+    quint64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    if ((bits & 0x3FFFFFFFFull) == 0)
+        return static_cast<quint32>(bits >> 32);
+    return std::nullopt;
 }
+
+// Numbers side by side in one row as RK values: one RK record, or a MULRK for a
+// run; `cells` holds each cell's format and value.
+void rkCells(ByteRun& sheet, int row, int firstColumn, const std::vector<std::pair<quint16, quint32>>& cells)
+{
+    const auto u16 = [](char* p, quint16 v) {
+        p[0] = static_cast<char>(v & 0xff);
+        p[1] = static_cast<char>(v >> 8);
+    };
+    const auto u32 = [&](char* p, quint32 v) {
+        u16(p, static_cast<quint16>(v & 0xffff));
+        u16(p + 2, static_cast<quint16>(v >> 16));
+    };
+    const bool one = cells.size() == 1;
+    const qsizetype size = one ? 10 : 6 + 6 * static_cast<qsizetype>(cells.size());
+    char* p = sheet.room(4 + size);
+    u16(p, one ? 0x027E : 0x00BD);
+    u16(p + 2, static_cast<quint16>(size));
+    u16(p + 4, static_cast<quint16>(row));
+    u16(p + 6, static_cast<quint16>(firstColumn));
+    p += 8;
+    for (const auto& [format, rk] : cells) {
+        u16(p, format);
+        u32(p + 2, rk);
+        p += 6;
+    }
+    if (!one) {
+        u16(p, static_cast<quint16>(firstColumn + static_cast<int>(cells.size()) - 1));
+        p += 2;
+    }
+    sheet.commit(p);
+}
+
+// The OLE2 compound file of a save, its one "Book" stream written straight into
+// the save's temporary file as it comes, and the disk started on each part.
+class CompoundFile {
+public:
+    explicit CompoundFile(const QString& path)
+        : file_(path)
+    {
+        static const bool initialised = [] {
+            gsf_init();
+            return true;
+        }();
+        (void)initialised;
+        if (!file_.open(QIODevice::WriteOnly))
+            return;
+        const int fd = ::dup(file_.handle());
+        stdio_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+        if (!stdio_) {
+            if (fd >= 0)
+                ::close(fd);
+            fail();
+            return;
+        }
+        std::setvbuf(stdio_, nullptr, _IOFBF, 1 << 16);
+        sink_ = gsf_output_stdio_new_FILE(qPrintable(path), stdio_, TRUE);
+        ole_ = sink_ ? gsf_outfile_msole_new(sink_) : nullptr;
+        book_ = ole_ ? gsf_outfile_new_child(ole_, "Book", FALSE) : nullptr;
+        if (!book_)
+            fail();
+    }
+    ~CompoundFile()
+    {
+        close();
+        if (!committed_)
+            file_.cancelWriting();
+    }
+    qint64 position() const { return written_; }
+    void write(QByteArrayView bytes)
+    {
+        if (!ok_ || bytes.isEmpty())
+            return;
+        errno = 0;
+        if (!gsf_output_write(book_, static_cast<size_t>(bytes.size()), reinterpret_cast<const guint8*>(bytes.data())))
+            return fail();
+        written_ += bytes.size();
+#ifdef __linux__
+        constexpr qint64 kStart = 1 << 21;
+        if (written_ - started_ >= kStart) {
+            if (std::fflush(stdio_) != 0)
+                return fail();
+            ::sync_file_range(::fileno(stdio_), 0, 0, SYNC_FILE_RANGE_WRITE);
+            started_ = written_;
+        }
+#endif
+    }
+    // Writes `bytes` over the stream at `at`, then goes on at its end.
+    void patch(qint64 at, QByteArrayView bytes)
+    {
+        errno = 0;
+        if (ok_
+            && !(gsf_output_seek(book_, at, G_SEEK_SET)
+                && gsf_output_write(
+                    book_, static_cast<size_t>(bytes.size()), reinterpret_cast<const guint8*>(bytes.data()))
+                && gsf_output_seek(book_, written_, G_SEEK_SET)))
+            fail();
+    }
+    bool finish(QString* error)
+    {
+        close();
+        if (ok_ && file_.commit()) {
+            committed_ = true;
+            return true;
+        }
+        *error = reason_.isEmpty() ? file_.errorString() : reason_;
+        return false;
+    }
+
+private:
+    void fail()
+    {
+        if (ok_ && reason_.isEmpty() && errno != 0)
+            reason_ = qt_error_string(errno);
+        ok_ = false;
+    }
+    // Closes the stream and the compound file (which writes its directory) and hands
+    // every byte to the file.
+    void close()
+    {
+        errno = 0;
+        if (book_) {
+            if (!gsf_output_close(book_))
+                fail();
+            g_object_unref(book_);
+            book_ = nullptr;
+        }
+        if (ole_) {
+            if (!gsf_output_close(GSF_OUTPUT(ole_)))
+                fail();
+            g_object_unref(ole_);
+            ole_ = nullptr;
+        }
+        if (sink_) {
+            if (!gsf_output_is_closed(sink_) && !gsf_output_close(sink_))
+                fail();
+            g_object_unref(sink_);
+            sink_ = nullptr;
+        }
+        if (stdio_) {
+            if (std::fclose(stdio_) != 0)
+                fail();
+            stdio_ = nullptr;
+        }
+    }
+    QSaveFile file_;
+    FILE* stdio_ = nullptr;
+    GsfOutput* sink_ = nullptr;
+    GsfOutfile* ole_ = nullptr;
+    GsfOutput* book_ = nullptr;
+    qint64 written_ = 0, started_ = 0;
+    bool ok_ = true, committed_ = false;
+    QString reason_;
+};
 
 } // namespace
 
@@ -229,43 +368,9 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
         for (const auto& [from, to] : rowPieces(first, std::min<long>(rows, first + perSheet - 1)))
             pieces.push_back({ s, from, to, static_cast<int>(from - first) + (headings ? 1 : 0) });
     }
-    std::vector<int> changedIn(pieces.size(), 0);
-    std::vector<std::vector<ByteRun>> rowsOf(static_cast<size_t>(sheetCount));
-    store.prepareConcurrentReads();
-    buildInOrder(
-        pieces.size(),
-        [&](size_t k, ByteRun& out) {
-            thread_local gbk::ReplacingEncoder encoder; // its table of codes grows as it meets characters
-            ShownCells cells(store, columns);
-            QByteArray text;
-            int line = pieces[k].line;
-            for (long row = pieces[k].first; row <= pieces[k].last; ++row, ++line) {
-                for (int i = 0; i < columns.size(); ++i) {
-                    if (const std::optional<double> n = cells.number(row, i)) {
-                        numberCell(out, line, i, formats[i], *n);
-                        continue;
-                    }
-                    const QStringView shown = cells.text(row, i);
-                    if (!shown.isEmpty()) {
-                        bool changed = false;
-                        label(encoder, text, shown, changed);
-                        labelCell(out, line, i, text);
-                        changedIn[k] += changed ? 1 : 0;
-                    }
-                }
-            }
-        },
-        [&](size_t k, ByteRun& out) { rowsOf[static_cast<size_t>(pieces[k].sheet)].push_back(std::move(out)); });
-    for (int n : changedIn)
-        changedCells += n;
-
-    std::vector<Biff> heads(static_cast<size_t>(sheetCount)), tails(static_cast<size_t>(sheetCount));
-    std::vector<qsizetype> sheetSizes;
-    for (int s = 0; s < sheetCount; ++s) {
-        const long first = 1 + static_cast<long>(s) * perSheet;
-        const long last = std::min<long>(rows, first + perSheet - 1);
-        const int lines = static_cast<int>(std::max<long>(0, last - first + 1)) + (headings ? 1 : 0);
-        Biff& sheet = heads[static_cast<size_t>(s)];
+    // A sheet's records before its rows: its column widths, its size, its headings.
+    auto sheetHead = [&](long lines) {
+        Biff sheet;
         sheet.record(0x0809, bof(0x0010));
         for (int i = 0; i < columns.size(); ++i) {
             // Widths in 1/256 of a character: about 4.57 layout units a pixel, 7 pixels a character.
@@ -289,7 +394,10 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
             for (int i = 0; i < columns.size(); ++i)
                 if (!headingLabels[i].isEmpty())
                     labelCell(sheet.bytes(), 0, i, headingLabels[i]);
-        Biff& tail = tails[static_cast<size_t>(s)];
+        return sheet;
+    };
+    auto sheetTail = [](int s) {
+        Biff tail;
         QByteArray window;
         Biff::u16(window, s == 0 ? 0x06B6 : 0x00B6); // grid lines, headers; the first sheet selected
         Biff::u16(window, 0);
@@ -297,12 +405,10 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
         Biff::u32(window, 0);
         tail.record(0x023E, window);
         tail.record(0x000A, {});
-        qsizetype size = sheet.size() + tail.size();
-        for (const ByteRun& part : rowsOf[static_cast<size_t>(s)])
-            size += part.size();
-        sheetSizes.push_back(size);
-    }
+        return tail;
+    };
 
+    // The globals first, each sheet's position in them written once it is known.
     Biff globals;
     globals.record(0x0809, bof(0x0005));
     QByteArray codepage;
@@ -325,34 +431,89 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
     Biff::u8(normal, 0); // "Normal"
     Biff::u8(normal, 0xFF);
     globals.record(0x0293, normal);
-    // The sheets' positions follow the globals, whose size is known once the
-    // sheet entries are counted in.
-    QList<QByteArray> names;
-    qsizetype sheetEntries = 0;
+    std::vector<qint64> positionAt; // where each sheet's position is in the stream
     for (int s = 0; s < sheetCount; ++s) {
-        names << QByteArray("Sheet") + QByteArray::number(s + 1);
-        sheetEntries += 4 + 7 + names.last().size();
-    }
-    qsizetype position = globals.size() + sheetEntries + 4; // the globals' EOF
-    for (int s = 0; s < sheetCount; ++s) {
+        const QByteArray name = QByteArray("Sheet") + QByteArray::number(s + 1);
+        positionAt.push_back(globals.size() + 4);
         QByteArray d;
-        Biff::u32(d, static_cast<quint32>(position));
+        Biff::u32(d, 0);
         Biff::u16(d, 0); // a visible worksheet
-        Biff::u8(d, static_cast<quint8>(names[s].size()));
-        d += names[s];
+        Biff::u8(d, static_cast<quint8>(name.size()));
+        d += name;
         globals.record(0x0085, d);
-        position += sheetSizes[static_cast<size_t>(s)];
     }
     globals.record(0x000A, {});
-    std::vector<QByteArrayView> book { globals.view() };
+
+    CompoundFile book(path);
+    book.write(globals.view());
+    std::vector<qint64> sheetAt;
+    // Opens sheets up to `sheet`, closing the one before each.
+    auto openSheets = [&](int sheet) {
+        while (static_cast<int>(sheetAt.size()) <= sheet) {
+            const int s = static_cast<int>(sheetAt.size());
+            if (s > 0)
+                book.write(sheetTail(s - 1).view());
+            sheetAt.push_back(book.position());
+            const long first = 1 + static_cast<long>(s) * perSheet;
+            const long last = std::min<long>(rows, first + perSheet - 1);
+            book.write(sheetHead(std::max<long>(0, last - first + 1) + (headings ? 1 : 0)).view());
+        }
+    };
+    std::vector<int> changedIn(pieces.size(), 0);
+    store.prepareConcurrentReads();
+    buildInOrder(
+        pieces.size(),
+        [&](size_t k, ByteRun& out) {
+            thread_local gbk::ReplacingEncoder encoder; // its table of codes grows as it meets characters
+            ShownCells cells(store, columns);
+            QByteArray text;
+            std::vector<std::pair<quint16, quint32>> run; // RK numbers side by side
+            int line = pieces[k].line;
+            for (long row = pieces[k].first; row <= pieces[k].last; ++row, ++line) {
+                for (int i = 0; i < columns.size(); ++i) {
+                    if (const std::optional<double> n = cells.number(row, i)) {
+                        const std::optional<quint32> rk = rkValue(*n);
+                        if (!rk) {
+                            numberCell(out, line, i, formats[i], *n);
+                            continue;
+                        }
+                        run.assign(1, { formats[i], *rk });
+                        const int first = i;
+                        for (; i + 1 < columns.size(); ++i) {
+                            const std::optional<double> next = cells.number(row, i + 1);
+                            const std::optional<quint32> nextRk = next ? rkValue(*next) : std::nullopt;
+                            if (!nextRk)
+                                break;
+                            run.push_back({ formats[i + 1], *nextRk });
+                        }
+                        rkCells(out, line, first, run);
+                        continue;
+                    }
+                    const QStringView shown = cells.text(row, i);
+                    if (!shown.isEmpty()) {
+                        bool changed = false;
+                        label(encoder, text, shown, changed);
+                        labelCell(out, line, i, text);
+                        changedIn[k] += changed ? 1 : 0;
+                    }
+                }
+            }
+        },
+        [&](size_t k, ByteRun& out) {
+            openSheets(pieces[k].sheet);
+            book.write(out.view());
+        });
+    openSheets(sheetCount - 1);
+    book.write(sheetTail(sheetCount - 1).view());
     for (int s = 0; s < sheetCount; ++s) {
-        book.push_back(heads[static_cast<size_t>(s)].view());
-        for (const ByteRun& part : rowsOf[static_cast<size_t>(s)])
-            book.push_back(part.view());
-        book.push_back(tails[static_cast<size_t>(s)].view());
+        QByteArray position;
+        Biff::u32(position, static_cast<quint32>(sheetAt[static_cast<size_t>(s)]));
+        book.patch(positionAt[static_cast<size_t>(s)], position);
     }
-    if (!writeCompoundFile(book, path, error))
+    if (!book.finish(error))
         return false;
+    for (int n : changedIn)
+        changedCells += n;
     if (changedCells > 0)
         *warning = QStringLiteral("有%1个单元格的内容无法原样写入Excel 5文件:其中不能表示的字符已写为“?”,"
                                   "超过255字节的文字已截断。")

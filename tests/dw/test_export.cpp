@@ -201,6 +201,47 @@ TEST_F(Export, ExcelReadsBackWithTextsAndNumbersOnSheetsOfAtMost16384Lines)
     expectRow(second.last().toArray(), 20000);
 }
 
+// Numbers side by side: each comes back as the number shown, whether it fits the
+// short forms of the format (whole numbers and hundredths within 30 bits) or not.
+TEST_F(Export, ExcelNumbersReadBackAsShownWhateverTheirSize)
+{
+    ds.setDefinition(test::makeView(R"j({
+      "name": "t_numbers", "style": "grid", "background": "windowbackground", "bands": { "header": 76, "detail": 88 },
+      "columns": [ { "name": "n", "type": "long", "x": 0, "width": 100 },
+                   { "name": "pay", "type": "decimal(2)", "x": 110, "width": 100 },
+                   { "name": "rate", "type": "real", "x": 220, "width": 100 },
+                   { "name": "code", "type": "char(9)", "x": 330, "width": 100 } ],
+      "computes": [ { "name": "net", "expression": "pay / 3", "format": "0.00", "x": 440, "width": 100 } ] })j",
+        QStringLiteral("t_numbers")));
+    const struct {
+        int n;
+        const char* pay;
+        double rate;
+    } cases[] = { { 0, "0", 0.0 }, { -1, "-0.01", -0.0 }, { 536870911, "5368709.11", 0.125 },
+        { 536870912, "5368709.12", 0.1 }, { -536870912, "-5368709.12", -1e300 }, { -536870913, "-5368709.13", 1e-300 },
+        { 2147483647, "4973.33", 12345.678 }, { -2147483647, "0.07", -3.5 } };
+    for (const auto& c : cases) {
+        const long r = ds.insertrow(0);
+        ds.setitem(r, QStringLiteral("n"), Value::fromLong(c.n));
+        ds.setitem(r, QStringLiteral("pay"), Value::fromDecimal(Decimal::parse(QString::fromUtf8(c.pay)).value()));
+        ds.setitem(r, QStringLiteral("rate"), Value::real(c.rate));
+        ds.setitem(r, QStringLiteral("code"), Value::string(QStringLiteral("x")));
+    }
+    ds.insertrow(0); // a row of nulls writes no cell
+    ASSERT_EQ(ds.saveas(path("numbers.xls"), QStringLiteral("xls"), false), 1) << ds.dberror().toStdString();
+    const QJsonArray rows = runPython(kReadXls, path("numbers.xls")).object()["sheets"][0]["rows"].toArray();
+    ASSERT_EQ(rows.size(), std::size(cases));
+    const QList<ShownColumn> shown = shownColumns(ds);
+    for (long row = 1; row <= static_cast<long>(std::size(cases)); ++row) {
+        const QJsonArray cells = rows[row - 1].toArray();
+        for (int i : { 0, 1, 2, 4 }) {
+            EXPECT_EQ(cells[i][0].toInt(), 2) << row << " " << i;
+            const double expected = shownNumber(ds, row, shown[i]).value();
+            EXPECT_EQ(cells[i][1].toDouble(), expected) << row << " " << i;
+        }
+    }
+}
+
 TEST_F(Export, ExcelWritesWhatGbkCannotHoldAsQuestionMarksAndCountsTheCells)
 {
     add(1, QStringLiteral("😀1"), QStringLiteral("김철수"), "1", "M");
