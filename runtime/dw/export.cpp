@@ -64,6 +64,8 @@ PieceFile::PieceFile(const QString& path)
     : file_(path)
 {
     ok_ = file_.open(QIODevice::WriteOnly);
+    if (!ok_)
+        fail();
     room(kPiece + kPiece / 2);
 }
 
@@ -71,20 +73,32 @@ void PieceFile::toFile(QByteArrayView bytes)
 {
     if (!ok_ || bytes.isEmpty())
         return;
-    if (file_.write(bytes.data(), bytes.size()) != bytes.size()) {
-        ok_ = false;
-        return;
+    // A short write is the disk filling up; the write of the rest says so.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = file_.write(bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            return fail();
+        done += n;
     }
     written_ += bytes.size();
 #ifdef __linux__
     // Start the disk on what is written so far, without waiting: the flush before
     // the rename then waits only for the last of it.
     constexpr qint64 kStart = 1 << 21;
-    if (written_ - started_ >= kStart && file_.flush()) {
+    if (written_ - started_ >= kStart) {
+        if (!file_.flush())
+            return fail();
         ::sync_file_range(file_.handle(), started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
         started_ = written_;
     }
 #endif
+}
+
+void PieceFile::fail()
+{
+    // Closing the file forgets why a write failed (a full disk): keep it.
+    reason_ = file_.errorString();
+    ok_ = false;
 }
 
 void PieceFile::flush()
@@ -107,8 +121,10 @@ void PieceFile::write(QByteArrayView piece)
 bool PieceFile::finish(QString* error)
 {
     flush();
+    if (ok_ && !file_.flush())
+        fail();
     if (!ok_ || !file_.commit()) {
-        *error = file_.errorString();
+        *error = ok_ ? file_.errorString() : reason_;
         file_.cancelWriting();
         return false;
     }

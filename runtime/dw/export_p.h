@@ -95,7 +95,9 @@ private:
     static constexpr qsizetype kPiece = 1 << 18;
     void flush();
     void toFile(QByteArrayView bytes);
+    void fail();
     QSaveFile file_;
+    QString reason_;
     qint64 written_ = 0, started_ = 0; // bytes written; bytes the disk was asked for
     bool ok_ = false;
 };

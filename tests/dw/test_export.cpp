@@ -10,6 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace kelo;
 
@@ -353,6 +356,56 @@ TEST_F(Export, AFailedSaveSaysWhyAndLeavesNoFileBehind)
     // No temporary file stays behind.
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList({ "plain" }));
     EXPECT_TRUE(QDir(path("taken")).isEmpty());
+}
+
+// A list of many pieces, built on several threads: every row in its place, each
+// computed field and code table shown as the cell shows it.
+TEST_F(Export, ABigListWritesEveryRowInOrderAsItsCellsShowIt)
+{
+    for (int i = 1; i <= 10000; ++i)
+        add(i, QStringLiteral("E%1").arg(i), QStringLiteral("员工%1").arg(i), QByteArray::number(i % 997).constData(),
+            i % 3 ? "M" : "F");
+    ds.setsort(QStringLiteral("pay D, id A"));
+    ds.sort();
+    ASSERT_EQ(ds.saveas(path("big.txt"), QStringLiteral("txt"), false), 1);
+    ASSERT_EQ(ds.saveas(path("big.psr"), QStringLiteral("psr"), false), 1);
+    const QList<ShownColumn> shown = shownColumns(ds);
+    QString expected;
+    for (long row = 1; row <= ds.rowcount(); ++row) {
+        QStringList cells;
+        for (const ShownColumn& c : shown)
+            cells << shownText(ds, row, c);
+        expected += cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    }
+    EXPECT_TRUE(readText(path("big.txt")) == expected);
+    DataStore back;
+    QString error;
+    ASSERT_TRUE(readReport(path("big.psr"), back, &error)) << error.toStdString();
+    ASSERT_EQ(back.rowcount(), ds.rowcount());
+    for (long row = 1; row <= ds.rowcount(); ++row)
+        for (int c = 1; c <= ds.columnCount(); ++c)
+            ASSERT_EQ(back.getitem(row, c), ds.getitem(row, c)) << row << " " << c;
+}
+
+// A disk that fills up while a big list is written: the error says so and no file
+// stays behind. A limit on the size of files stands in for the full disk.
+TEST_F(Export, AWriteThatStopsHalfwaySaysWhyAndLeavesNoFile)
+{
+    for (int i = 1; i <= 20000; ++i)
+        add(i, QStringLiteral("E%1").arg(i), QStringLiteral("员工%1").arg(i), "1234.5", "M");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    for (const char* kind : { "psr", "txt", "htm", "xls" }) {
+        rlimit small = before;
+        small.rlim_cur = 300000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int result = ds.saveas(path("big.") + QLatin1String(kind), QLatin1String(kind), true);
+        setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_EQ(result, -1) << kind;
+        EXPECT_EQ(ds.dberror().toStdString(), qt_error_string(EFBIG).toStdString()) << kind;
+    }
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(Export, ASaveReplacesAnEarlierFileWhole)
