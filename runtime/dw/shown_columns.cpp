@@ -131,8 +131,7 @@ ShownCells::ShownCells(const DataStore& store, const QList<ShownColumn>& columns
 QStringView ShownCells::text(long row, int i)
 {
     const Plan& p = plans_[static_cast<size_t>(i)];
-    if (i == 0)
-        store_.readAhead(row);
+    readAhead(row);
     if (p.asStored) {
         const Value& item = store_.itemAt(row, p.storeColumn);
         if (const QString* s = item.get<QString>())
@@ -154,6 +153,7 @@ QStringView ShownCells::text(long row, int i)
 std::optional<double> ShownCells::number(long row, int i)
 {
     const Plan& p = plans_[static_cast<size_t>(i)];
+    readAhead(row);
     if (!p.numeric)
         return std::nullopt;
     const Value& v = store_.itemAt(row, p.storeColumn);

@@ -62,7 +62,16 @@ private:
         bool numeric = false; // may show a number (no lookup, no password)
         bool general = false;
     };
+    // Asks for the rows after `row` once per row, whichever cell is read first.
+    void readAhead(long row)
+    {
+        if (row != ahead_) {
+            ahead_ = row;
+            store_.readAhead(row);
+        }
+    }
     const DataStore& store_;
+    long ahead_ = 0;
     std::vector<Plan> plans_;
     QString shown_;
     char16_t digits_[16];

@@ -517,3 +517,33 @@ TEST(PieceFiles, HoldTheirTextsAsUtf8)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), expected);
 }
+
+// Drop-down names looked up on several threads at once: a list of many pieces shows
+// each employee's name in every row, as the cell does.
+TEST_F(ExportDemo, ManyRowsShowTheirDropDownNamesAsTheCellsDo)
+{
+    DataStore ds;
+    ds.setDefinition(test::makeView(test::kAttendanceView, QStringLiteral("t_kq")));
+    ds.settransobject(&trans);
+    const long read = ds.retrieve({ Value::fromLong(0) });
+    ASSERT_GT(read, 1);
+    for (long i = 0; i < 9000; ++i) {
+        const long r = ds.insertrow(0);
+        ds.setitem(r, QStringLiteral("员工号"), ds.getitem(1 + i % read, QStringLiteral("员工号")));
+        ds.setitem(r, QStringLiteral("迟到"), Value::fromLong(static_cast<std::int32_t>(i % 5)));
+    }
+    ASSERT_EQ(ds.saveas(home.file(QStringLiteral("many.txt")), QStringLiteral("txt"), false), 1);
+    QFile f(home.file(QStringLiteral("many.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.takeLast(), QString());
+    ASSERT_EQ(lines.size(), ds.rowcount());
+    const QList<ShownColumn> shown = shownColumns(ds);
+    for (long row = 1; row <= ds.rowcount(); ++row) {
+        QStringList cells;
+        for (const ShownColumn& c : shown)
+            cells << shownText(ds, row, c);
+        ASSERT_EQ(lines[static_cast<int>(row - 1)], cells.join(QLatin1Char('\t'))) << row;
+        ASSERT_FALSE(cells[0].isEmpty()) << row;
+    }
+}
