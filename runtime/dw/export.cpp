@@ -134,7 +134,7 @@ bool PieceFile::finish(QString* error)
 void buildInOrder(
     size_t count, const std::function<void(size_t, ByteRun&)>& build, const std::function<void(size_t, ByteRun&)>& take)
 {
-    constexpr size_t kMostThreads = 8;
+    constexpr size_t kMostThreads = 16;
     const size_t threads = std::min({ count, size_t(std::max(1u, std::thread::hardware_concurrency())), kMostThreads });
     if (threads <= 1) {
         ByteRun piece;
