@@ -6,7 +6,6 @@
 #include <QJsonValue>
 #include <QSaveFile>
 #include <QString>
-#include <QStringEncoder>
 #include <cstring>
 #include <functional>
 #include <utility>

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QStringEncoder>
 #include <charconv>
 
 namespace kelo {

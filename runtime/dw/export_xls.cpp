@@ -220,8 +220,11 @@ public:
             return true;
         }();
         (void)initialised;
-        if (!file_.open(QIODevice::WriteOnly))
+        if (!file_.open(QIODevice::WriteOnly)) {
+            reason_ = file_.errorString();
+            ok_ = false;
             return;
+        }
         const int fd = ::dup(file_.handle());
         stdio_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
         if (!stdio_) {
