@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #ifdef __linux__
@@ -136,15 +137,16 @@ void buildInOrder(
 {
     constexpr size_t kMostThreads = 16;
     const size_t threads = std::min({ count, size_t(std::max(1u, std::thread::hardware_concurrency())), kMostThreads });
-    if (threads <= 1) {
+    auto alone = [&] {
         ByteRun piece;
         for (size_t i = 0; i < count; ++i) {
             piece.clear();
             build(i, piece);
             take(i, piece);
         }
-        return;
-    }
+    };
+    if (threads <= 1)
+        return alone();
     // A ring of pieces: a worker builds piece i in slot i % window once piece
     // i - window has been taken.
     const size_t window = 2 * threads;
@@ -174,8 +176,14 @@ void buildInOrder(
         }
     };
     std::vector<std::thread> workers;
-    for (size_t t = 0; t < threads; ++t)
-        workers.emplace_back(work);
+    try {
+        for (size_t t = 0; t < threads; ++t)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // The system has no thread to spare: those started do the work, else this one.
+        if (workers.empty())
+            return alone();
+    }
     for (size_t i = 0; i < count; ++i) {
         {
             std::unique_lock hold(lock);
