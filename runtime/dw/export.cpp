@@ -82,17 +82,31 @@ void PieceFile::toFile(QByteArrayView bytes)
         done += n;
     }
     written_ += bytes.size();
-#ifdef __linux__
-    // Start the disk on what is written so far, without waiting: the flush before
-    // the rename then waits only for the last of it.
-    constexpr qint64 kStart = 1 << 21;
-    if (written_ - started_ >= kStart) {
+    if (disk_.due(written_)) {
         if (!file_.flush())
             return fail();
-        ::sync_file_range(file_.handle(), started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
-        started_ = written_;
+        disk_.start(file_.handle(), written_);
     }
+}
+
+bool DiskStarter::due(qint64 written) const
+{
+#ifdef __linux__
+    return written - started_ >= qint64(1) << 21;
+#else
+    (void)written;
+    return false;
 #endif
+}
+
+void DiskStarter::start(int fd, qint64 written)
+{
+#ifdef __linux__
+    ::sync_file_range(fd, started_, written - started_, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
+    started_ = written;
 }
 
 void PieceFile::fail()

@@ -72,6 +72,18 @@ private:
     char* end_ = nullptr;
 };
 
+// Asks the disk to begin on a file as it grows, every few megabytes, without waiting
+// for it: the flush before the rename then waits only for the last of it. The caller
+// hands its buffered bytes to the file between due() and start(). Only on Linux.
+class DiskStarter {
+public:
+    bool due(qint64 written) const;
+    void start(int fd, qint64 written);
+
+private:
+    qint64 started_ = 0;
+};
+
 // A file written piece by piece through a temporary file in the same folder,
 // renamed over the path by finish() once every byte is on disk: a failed write
 // leaves no file behind and an earlier file as it was. The bytes gather and go to
@@ -97,7 +109,8 @@ private:
     void fail();
     QSaveFile file_;
     QString reason_;
-    qint64 written_ = 0, started_ = 0; // bytes written; bytes the disk was asked for
+    qint64 written_ = 0;
+    DiskStarter disk_;
     bool ok_ = false;
 };
 

@@ -15,7 +15,6 @@
 #include <optional>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace kelo {
@@ -255,15 +254,11 @@ public:
         if (!gsf_output_write(book_, static_cast<size_t>(bytes.size()), reinterpret_cast<const guint8*>(bytes.data())))
             return fail();
         written_ += bytes.size();
-#ifdef __linux__
-        constexpr qint64 kStart = 1 << 21;
-        if (written_ - started_ >= kStart) {
+        if (disk_.due(written_)) {
             if (std::fflush(stdio_) != 0)
                 return fail();
-            ::sync_file_range(::fileno(stdio_), 0, 0, SYNC_FILE_RANGE_WRITE);
-            started_ = written_;
+            disk_.start(::fileno(stdio_), written_);
         }
-#endif
     }
     // Writes `bytes` over the stream at `at`, then goes on at its end.
     void patch(qint64 at, QByteArrayView bytes)
@@ -328,7 +323,8 @@ private:
     GsfOutput* sink_ = nullptr;
     GsfOutfile* ole_ = nullptr;
     GsfOutput* book_ = nullptr;
-    qint64 written_ = 0, started_ = 0;
+    qint64 written_ = 0;
+    DiskStarter disk_;
     bool ok_ = true, committed_ = false;
     QString reason_;
 };
