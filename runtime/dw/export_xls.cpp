@@ -111,8 +111,9 @@ quint16 xfForFormat(const QString& format)
 
 // The text of a cell in GBK, each character GBK cannot hold as '?' and at most 255
 // bytes; `changed` tells whether anything had to change.
-void label(gbk::ReplacingEncoder& encoder, QByteArray& bytes, QStringView text, bool& changed)
+void label(QByteArray& bytes, QStringView text, bool& changed)
 {
+    thread_local gbk::ReplacingEncoder encoder; // its table of codes grows as it meets characters
     bytes.resize(0);
     encoder.append(bytes, text, &changed);
     if (bytes.size() > kMaxLabelBytes) {
@@ -341,13 +342,12 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
     for (const ShownColumn& c : columns)
         formats << xfForFormat(c.column > 0 ? def->columns[c.column - 1].format : def->computes[c.compute].format);
 
-    gbk::ReplacingEncoder encoder;
     QList<QByteArray> headingLabels;
     int changedCells = 0;
     for (const ShownColumn& c : columns) {
         bool changed = false;
         QByteArray bytes;
-        label(encoder, bytes, plainHeading(c.heading), changed);
+        label(bytes, plainHeading(c.heading), changed);
         headingLabels << bytes;
         changedCells += changed ? 1 : 0;
     }
@@ -361,10 +361,15 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
         long first, last;
         int line;
     };
+    // The first and last row of sheet s.
+    auto sheetRows = [&](int s) {
+        const long first = 1 + static_cast<long>(s) * perSheet;
+        return std::pair(first, std::min<long>(rows, first + perSheet - 1));
+    };
     std::vector<Piece> pieces;
     for (int s = 0; s < sheetCount; ++s) {
-        const long first = 1 + static_cast<long>(s) * perSheet;
-        for (const auto& [from, to] : rowPieces(first, std::min<long>(rows, first + perSheet - 1)))
+        const auto [first, last] = sheetRows(s);
+        for (const auto& [from, to] : rowPieces(first, last))
             pieces.push_back({ s, from, to, static_cast<int>(from - first) + (headings ? 1 : 0) });
     }
     // A sheet's records before its rows: its column widths, its size, its headings.
@@ -453,8 +458,7 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
             if (s > 0)
                 book.write(sheetTail(s - 1).view());
             sheetAt.push_back(book.position());
-            const long first = 1 + static_cast<long>(s) * perSheet;
-            const long last = std::min<long>(rows, first + perSheet - 1);
+            const auto [first, last] = sheetRows(s);
             book.write(sheetHead(std::max<long>(0, last - first + 1) + (headings ? 1 : 0)).view());
         }
     };
@@ -463,7 +467,6 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
     buildInOrder(
         pieces.size(),
         [&](size_t k, ByteRun& out) {
-            thread_local gbk::ReplacingEncoder encoder; // its table of codes grows as it meets characters
             ShownCells cells(store, columns);
             QByteArray text;
             std::vector<std::pair<quint16, quint32>> run; // RK numbers side by side
@@ -491,7 +494,7 @@ bool writeExcel5(const DataStore& store, const QString& path, bool headings, QSt
                     const QStringView shown = cells.text(row, i);
                     if (!shown.isEmpty()) {
                         bool changed = false;
-                        label(encoder, text, shown, changed);
+                        label(text, shown, changed);
                         labelCell(out, line, i, text);
                         changedIn[k] += changed ? 1 : 0;
                     }
